@@ -1,0 +1,155 @@
+// Parses the gearward command line against one table of options.
+#include "command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+namespace gw {
+namespace {
+
+template <class T>
+bool ParseWhole(std::string_view word, T& value) {
+    const char* last = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), last, value);
+    return ec == std::errc{} && ptr == last;
+}
+
+std::string Got(std::string_view value) { return ", got '" + std::string(value) + "'"; }
+
+// Each returns the problem with the value, or an empty string.
+using Apply = std::string (*)(CommandLine&, std::string_view);
+
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    Apply apply;
+};
+
+const Option kOptions[] = {
+    {"--headless", false, [](CommandLine& o, std::string_view) { o.headless = true; return std::string(); }},
+    {"--fps", true,
+     [](CommandLine& o, std::string_view v) {
+         int fps = 0;
+         if (!ParseWhole(v, fps) || fps < 1 || fps > 1000) return "expected an integer from 1 to 1000" + Got(v);
+         o.fps = fps;
+         return std::string();
+     }},
+    {"--seed", true,
+     [](CommandLine& o, std::string_view v) {
+         std::uint64_t seed = 0;
+         if (!ParseWhole(v, seed)) return "expected an unsigned 64-bit integer" + Got(v);
+         o.seed = seed;
+         return std::string();
+     }},
+    {"--data-dir", true, [](CommandLine& o, std::string_view v) { o.dataDir = v; return std::string(); }},
+    {"--scene", true,
+     [](CommandLine& o, std::string_view v) {
+         int scene = 0;
+         if (!ParseWhole(v, scene) || scene < 0) return "expected an integer >= 0" + Got(v);
+         o.scene = scene;
+         return std::string();
+     }},
+    {"--script", true, [](CommandLine& o, std::string_view v) { o.scriptPath = v; return std::string(); }},
+    {"--bot", false, [](CommandLine& o, std::string_view) { o.bot = true; return std::string(); }},
+    {"--max-seconds", true,
+     [](CommandLine& o, std::string_view v) {
+         double seconds = 0.0;
+         if (!ParseWhole(v, seconds) || !std::isfinite(seconds) || !(seconds > 0.0)) {
+             return "expected a finite number > 0" + Got(v);
+         }
+         o.maxSeconds = seconds;
+         return std::string();
+     }},
+    {"--log", true, [](CommandLine& o, std::string_view v) { o.logPath = v; return std::string(); }},
+    {"--screenshot", true, [](CommandLine& o, std::string_view v) { o.screenshotPath = v; return std::string(); }},
+    {"--at", true,
+     [](CommandLine& o, std::string_view v) {
+         double at = 0.0;
+         if (!ParseWhole(v, at) || !std::isfinite(at) || at < 0.0) return "expected a finite number >= 0" + Got(v);
+         o.screenshotAt = at;
+         return std::string();
+     }},
+    {"--help", false, [](CommandLine& o, std::string_view) { o.help = true; return std::string(); }},
+};
+
+const Option* FindOption(std::string_view name) {
+    for (const Option& option : kOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+CommandLineResult Fail(std::string error) { return {std::nullopt, std::move(error)}; }
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+    // Help wins over any mistake elsewhere on the line: it is what a confused user asks for.
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        CommandLine help;
+        help.help = true;
+        return {help, {}};
+    }
+
+    CommandLine options;
+    std::vector<std::string_view> seen;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!arg.starts_with("-") || arg == "-") return Fail("unexpected argument '" + std::string(arg) + "'");
+
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const Option* option = FindOption(name);
+        if (option == nullptr) return Fail("unknown option '" + std::string(name) + "'");
+        const std::string prefix = std::string(name) + ": ";
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) return Fail(prefix + "given more than once");
+        seen.push_back(option->name);
+
+        std::string_view value;
+        if (!option->takesValue) {
+            if (equals != std::string_view::npos) return Fail(prefix + "takes no value");
+        } else if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
+            // "--log --bot" is a forgotten value, not a file named "--bot"; "--log=--bot" still works.
+            value = args[++i];
+        }
+        if (option->takesValue && value.empty()) return Fail(prefix + "missing value");
+
+        if (std::string problem = option->apply(options, value); !problem.empty()) {
+            return Fail(prefix + problem);
+        }
+    }
+
+    const bool screenshot = !options.screenshotPath.empty();
+    if (screenshot && options.headless) {
+        return Fail("--screenshot is for windowed mode and cannot be used with --headless");
+    }
+    if (screenshot && !options.screenshotAt) return Fail("--screenshot needs --at");
+    if (options.screenshotAt && !screenshot) return Fail("--at needs --screenshot");
+    return {options, {}};
+}
+
+std::string CommandLineUsage() {
+    return "Usage: gearward [options]\n"
+           "\n"
+           "  --headless              no window, no audio device, fixed step\n"
+           "  --fps N                 frames per simulated second (default 60; 1 to 1000)\n"
+           "  --seed N                random seed (unsigned 64-bit; default: from the clock)\n"
+           "  --data-dir DIR          persistent data folder\n"
+           "  --scene N               first scene to load (default 0)\n"
+           "  --script FILE           scripted input\n"
+           "  --bot                   built-in player\n"
+           "  --max-seconds S         stop after S seconds of game time\n"
+           "  --log FILE              event log as JSON lines (\"-\" = standard output)\n"
+           "  --screenshot FILE       windowed mode only: save a PNG of the frame...\n"
+           "  --at S                  ...at game time S and exit\n"
+           "  --help                  show this text\n"
+           "\n"
+           "Options take their value as \"--opt value\" or \"--opt=value\".\n";
+}
+
+}  // namespace gw

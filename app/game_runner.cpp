@@ -1,0 +1,156 @@
+// The front ends: the fixed-step headless loop and the windowed loop.
+#include "game_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "command_line.h"
+#include "content/game.h"
+#include "platform/app/engine.h"
+#include "platform/app/event_log.h"
+#include "platform/app/script.h"
+#include "platform/app/window.h"
+#include "platform/base/data_folder.h"
+
+namespace gw {
+namespace {
+
+// A long stall (a dragged window, a debugger) must not fast-forward the game.
+constexpr double kMaxWindowedStep = 1.0 / 3.0;
+
+std::uint64_t ClockSeed() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32);
+}
+
+int Fail(int status, const std::string& message) {
+    std::fprintf(stderr, "gearward: %s\n", message.c_str());
+    return status;
+}
+
+bool LoadScript(const std::string& path, Engine& engine, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "--script: cannot read '" + path + "'";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string parseError;
+    auto script = Script::Parse(text.str(), engine.scriptActions(), parseError);
+    if (!script) {
+        error = path + ": " + parseError;
+        return false;
+    }
+    engine.SetScript(std::move(*script));
+    return true;
+}
+
+// The time the next frame would have: the first frame keeps time 0.
+double NextFrameTime(const Engine& engine, double step) {
+    const Clock& clock = engine.clock();
+    return clock.frameCount == 0 ? 0.0 : clock.time + step;
+}
+
+// A quit or a closed window ends the run in the last frame that ran; a time
+// limit ends it at the limit, before the frame that would reach it.
+void EndRun(Engine& engine, double time, std::int64_t frame, const std::string& reason) {
+    engine.eventLog().SetFrame(time, frame);
+    engine.eventLog().Write("run_ended", {{"reason", reason}});
+    engine.eventLog().Flush();
+}
+
+void EndAfterLastFrame(Engine& engine, const std::string& reason) {
+    const Clock& clock = engine.clock();
+    EndRun(engine, clock.time, std::max<std::int64_t>(clock.frameCount - 1, 0), reason);
+}
+
+int RunHeadless(Engine& engine, const CommandLine& options) {
+    const double step = 1.0 / options.fps;
+    while (true) {
+        if (const auto& quit = engine.quitReason()) {
+            EndAfterLastFrame(engine, *quit);
+            return 0;
+        }
+        if (options.maxSeconds && NextFrameTime(engine, step) >= *options.maxSeconds - 1e-9) {
+            EndRun(engine, *options.maxSeconds, engine.clock().frameCount, "max-seconds");
+            return 0;
+        }
+        engine.Step(step);
+    }
+}
+
+int RunWindowed(Engine& engine, const CommandLine& options) {
+    std::string error;
+    auto window = Window::Open(WindowSettings{}, error);
+    if (!window) return Fail(1, "cannot open the window: " + error);
+    std::fprintf(stderr, "gearward: %s\n", window->Describe().c_str());
+
+    using SteadyClock = std::chrono::steady_clock;
+    double step = 1.0 / 60.0;
+    auto last = SteadyClock::now();
+    std::string reason = "window-closed";
+    int status = 0;
+    while (window->PumpEvents()) {
+        if (const auto& quit = engine.quitReason()) {
+            reason = *quit;
+            break;
+        }
+        if (options.maxSeconds && NextFrameTime(engine, step) >= *options.maxSeconds - 1e-9) {
+            EndRun(engine, *options.maxSeconds, engine.clock().frameCount, "max-seconds");
+            return 0;
+        }
+        engine.Step(step);
+        window->BeginFrame(0.09f, 0.11f, 0.15f);
+        if (options.screenshotAt && engine.clock().time >= *options.screenshotAt) {
+            if (!window->SaveScreenshot(options.screenshotPath, error)) {
+                status = Fail(1, "--screenshot: " + error);
+            }
+            reason = "screenshot";
+            break;
+        }
+        window->EndFrame();
+
+        const int fps = engine.clock().targetFrameRate > 0 ? engine.clock().targetFrameRate : 120;
+        const auto frameEnd = last + std::chrono::duration<double>(1.0 / fps);
+        std::this_thread::sleep_until(frameEnd);
+        const auto now = SteadyClock::now();
+        step = std::min(std::chrono::duration<double>(now - last).count(), kMaxWindowedStep);
+        last = now;
+    }
+    EndAfterLastFrame(engine, reason);
+    return status;
+}
+
+}  // namespace
+
+int RunGame(const CommandLine& options) {
+    const std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
+    std::fprintf(stderr, "gearward: seed %llu\n", static_cast<unsigned long long>(seed));
+
+    EngineSettings settings;
+    settings.seed = seed;
+    settings.headless = options.headless;
+    settings.dataDir = options.dataDir;
+    if (settings.dataDir.empty() && !options.headless) settings.dataDir = DataFolder::UserRoot();
+    Engine engine(settings);
+
+    std::string error;
+    if (!options.logPath.empty() && !engine.eventLog().Open(options.logPath, error)) {
+        return Fail(2, "--log: " + error);
+    }
+    RegisterGame(engine);
+    if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, engine, error)) return Fail(2, error);
+
+    engine.eventLog().SetFrame(0.0, 0);
+    engine.eventLog().Write("run_started", {{"seed", seed}, {"mode", options.headless ? "headless" : "windowed"}});
+    if (!engine.Start(options.scene, error)) return Fail(2, "--scene: " + error);
+    return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+}
+
+}  // namespace gw

@@ -1,0 +1,20 @@
+// The scene list: 0 is the loading scene, 1 to 9 are the play scenes.
+#include "content/game.h"
+
+#include <string>
+
+#include "content/scenes/scenes.h"
+#include "platform/app/engine.h"
+#include "platform/scene/scene_manager.h"
+
+namespace gw {
+
+void RegisterGame(Engine& engine) {
+    SceneManager& scenes = engine.scenes();
+    scenes.Register({0, "Loading", &BuildLoadingScene});
+    for (int level = 1; level <= 9; ++level) {
+        scenes.Register({level, "Level" + std::to_string(level), &BuildPlayScene});
+    }
+}
+
+}  // namespace gw

@@ -1,0 +1,11 @@
+// Scene builders.
+#pragma once
+
+namespace gw {
+
+class Scene;
+
+void BuildLoadingScene(Scene& scene);
+void BuildPlayScene(Scene& scene);
+
+}  // namespace gw

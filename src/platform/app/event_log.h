@@ -1,0 +1,90 @@
+// The event log: one JSON object per line, read by outside tools.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace gw {
+
+// One JSON object per line: "t" (game seconds), "frame", "event", then the
+// fields in the order given. Nothing in a line depends on the wall clock, so
+// two runs with the same seed and input write the same log.
+class EventLog {
+public:
+    // A field value. Text is referred to, not copied: a Value lives only as
+    // long as the Write call it is built for.
+    class Value {
+    public:
+        enum class Kind { Bool, Int, UInt, Number, Text };
+
+        // Without these two a string literal would convert to bool.
+        Value(const char* text) : kind_(Kind::Text), text_(text) {}
+        Value(std::string_view text) : kind_(Kind::Text), text_(text) {}
+        Value(const std::string& text) : kind_(Kind::Text), text_(text) {}
+        Value(bool flag) : kind_(Kind::Bool), int_(flag ? 1 : 0) {}
+        template <std::integral T>
+            requires(!std::same_as<T, bool>)
+        Value(T number) {
+            if constexpr (std::is_signed_v<T>) {
+                kind_ = Kind::Int;
+                int_ = number;
+            } else {
+                kind_ = Kind::UInt;
+                uint_ = number;
+            }
+        }
+        template <std::floating_point T>
+        Value(T number) : kind_(Kind::Number), number_(static_cast<double>(number)) {}
+
+        Kind kind() const { return kind_; }
+        // Appends the JSON text of the value.
+        void AppendTo(std::string& out) const;
+
+    private:
+        Kind kind_ = Kind::Int;
+        std::int64_t int_ = 0;
+        std::uint64_t uint_ = 0;
+        double number_ = 0.0;
+        std::string_view text_;
+    };
+
+    // Keys "t", "frame" and "event" are taken by every line.
+    struct Field {
+        std::string_view key;
+        Value value;
+    };
+
+    EventLog();  // closed: Write does nothing
+    ~EventLog();  // flushes
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    // "-" means standard output. On failure `error` names the path and the reason.
+    bool Open(const std::string& path, std::string& error);
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // The engine calls this at the start of each frame.
+    void SetFrame(double time, std::int64_t frame);
+    void Write(std::string_view event, std::initializer_list<Field> fields = {});
+    void Flush();
+
+    // The line Write would write, without the newline.
+    static std::string FormatLine(double time, std::int64_t frame, std::string_view event,
+                                  std::initializer_list<Field> fields);
+
+private:
+    void Close();
+
+    std::FILE* file_ = nullptr;
+    bool ownsFile_ = false;
+    double time_ = 0.0;
+    std::int64_t frame_ = 0;
+    std::string line_;  // reused so a Write does not allocate once warmed up
+};
+
+}  // namespace gw

@@ -1,0 +1,236 @@
+// The window on SDL2 with an OpenGL ES 3.0 context through libepoxy.
+#include "platform/app/window.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace gw {
+namespace {
+
+// SDL's video state is global: two windows would fight over it.
+bool windowOpen = false;
+
+std::string SdlError(const char* what) {
+    return std::string(what) + " failed: " + SDL_GetError();
+}
+
+const char* GlString(GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s != nullptr ? reinterpret_cast<const char*>(s) : "?";
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto& out = *static_cast<std::vector<unsigned char>*>(context);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    if (windowOpen) {
+        error = "cannot open a second window: one is already open";
+        return nullptr;
+    }
+    if (settings.width <= 0 || settings.height <= 0) {
+        error = "cannot open a window of " + std::to_string(settings.width) + "x" +
+                std::to_string(settings.height);
+        return nullptr;
+    }
+
+    // A windowed game has no reason to suspend the compositor or keep the
+    // screen awake; the environment can still override these.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SdlError("SDL_InitSubSystem(SDL_INIT_VIDEO)");
+        return nullptr;
+    }
+    // From here on the destructor undoes whatever was set up.
+    std::unique_ptr<Window> self(new Window());
+    windowOpen = true;
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Without these some drivers pick a 16-bit colour buffer.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    self->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                         SDL_WINDOW_ALLOW_HIGHDPI);
+    if (self->window_ == nullptr) {
+        error = SdlError("SDL_CreateWindow");
+        return nullptr;
+    }
+    self->context_ = SDL_GL_CreateContext(self->window_);
+    if (self->context_ == nullptr) {
+        error = SdlError("SDL_GL_CreateContext (OpenGL ES 3.0)");
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(self->window_, self->context_) != 0) {
+        error = SdlError("SDL_GL_MakeCurrent");
+        return nullptr;
+    }
+    // Desktop-only calls abort in an ES context, so refuse anything else.
+    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
+        error = std::string("got ") + GlString(GL_VERSION) + ", not OpenGL ES 3.0 or later";
+        return nullptr;
+    }
+    // Not every driver can turn vsync off; pacing is the caller's either way.
+    SDL_GL_SetSwapInterval(0);
+
+    self->description_ = std::string(GlString(GL_VERSION)) + " (" + GlString(GL_RENDERER) + ")";
+    self->RefreshDrawableSize();
+    return self;
+}
+
+Window::~Window() {
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    windowOpen = false;
+}
+
+bool Window::PumpEvents() {
+    const Uint32 id = SDL_GetWindowID(window_);
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+            closeRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != id) break;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                closeRequested_ = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                       event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                // A move to a screen of another density changes pixels, not size.
+                RefreshDrawableSize();
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
+            break;
+        default:
+            break;
+        }
+    }
+    return !closeRequested_;
+}
+
+void Window::BeginFrame(float r, float g, float b) {
+    // Clears obey the scissor and write masks, so a frame that ended with
+    // them changed must not leave stale pixels behind.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, drawableWidth_, drawableHeight_);
+    glClearColor(r, g, b, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Window::EndFrame() { SDL_GL_SwapWindow(window_); }
+
+bool Window::SaveScreenshot(const std::string& path, std::string& error) {
+    const int width = drawableWidth_;
+    const int height = drawableHeight_;
+    if (width <= 0 || height <= 0) {
+        error = "cannot save screenshot '" + path + "': the window has no pixels";
+        return false;
+    }
+    const auto w = static_cast<std::size_t>(width);
+    const auto h = static_cast<std::size_t>(height);
+
+    // Read the window itself even if the renderer left its own framebuffer
+    // or a pack buffer bound.
+    GLint readFramebuffer = 0;
+    GLint packBuffer = 0;
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // RGBA/UNSIGNED_BYTE is the one read format ES guarantees.
+    std::vector<unsigned char> rgba(w * h * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const GLenum readError = glGetError();
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    if (readError != GL_NO_ERROR) {
+        error = "cannot save screenshot '" + path + "': glReadPixels failed with GL error " +
+                std::to_string(readError);
+        return false;
+    }
+
+    // GL rows run bottom-up; the window's alpha means nothing, so drop it.
+    std::vector<unsigned char> rgb(w * h * 3);
+    for (std::size_t y = 0; y < h; ++y) {
+        const unsigned char* src = &rgba[(h - 1 - y) * w * 4];
+        unsigned char* dst = &rgb[y * w * 3];
+        for (std::size_t x = 0; x < w; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+
+    // Encoded in memory and written here, so a failure can say why.
+    std::vector<unsigned char> png;
+    if (stbi_write_png_to_func(AppendBytes, &png, width, height, 3, rgb.data(), width * 3) == 0) {
+        error = "cannot save screenshot '" + path + "': PNG encoding failed";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot save screenshot '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = "cannot save screenshot '" + path + "': " +
+                std::strerror(!written ? writeErrno : errno);
+        // Drop the partial file, but never a device or anything else we did not make.
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+        return false;
+    }
+    return true;
+}
+
+void Window::RefreshDrawableSize() { SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_); }
+
+void Window::ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    RefreshDrawableSize();
+}
+
+}  // namespace gw

@@ -1,0 +1,64 @@
+// The desktop window with its OpenGL ES 3.0 context, and PNG capture of it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+// Opaque here so that nothing including this header sees SDL.
+struct SDL_Window;
+
+namespace gw {
+
+struct WindowSettings {
+    std::string title = "Gearward";
+    int width = 540;  // portrait phone shape
+    int height = 960;
+};
+
+// The desktop window with an OpenGL ES 3.0 context. One per process: the
+// video subsystem is started by Open and stopped by the destructor, so a
+// headless run that never opens a window never touches it.
+class Window {
+public:
+    // nullptr and a readable error (with SDL's message) on failure, also
+    // when another window is still open.
+    static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles all pending events. False once the close button or a quit
+    // request was seen, and from then on. F11 toggles desktop full screen.
+    bool PumpEvents();
+
+    // Viewport = whole drawable; clears colour (opaque) and depth.
+    void BeginFrame(float r, float g, float b);
+    // Swaps buffers without waiting for vsync: the caller paces frames.
+    void EndFrame();
+
+    // Writes what was drawn since BeginFrame as an 8-bit RGB PNG, top row
+    // first. Call before EndFrame: the back buffer is undefined after a swap.
+    // On failure the error names the path.
+    bool SaveScreenshot(const std::string& path, std::string& error);
+
+    // Pixels, which may exceed the window size on high-DPI screens.
+    int DrawableWidth() const { return drawableWidth_; }
+    int DrawableHeight() const { return drawableHeight_; }
+
+    // GL version and renderer, e.g. "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)".
+    std::string Describe() const { return description_; }
+
+private:
+    Window() = default;
+    void RefreshDrawableSize();
+    void ToggleFullscreen();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    bool closeRequested_ = false;
+    std::string description_;
+};
+
+}  // namespace gw

@@ -1,0 +1,99 @@
+// Whole-file reads and crash-safe writes in the data folder.
+#include "platform/base/data_folder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace gw {
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+bool WriteFully(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DataFolder::PathOf(const std::string& name) const {
+    return InMemory() ? name : (std::filesystem::path(root_) / name).string();
+}
+
+bool DataFolder::Exists(const std::string& name) const {
+    if (InMemory()) return memory_.count(name) != 0;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PathOf(name), ec);
+}
+
+std::optional<std::string> DataFolder::ReadAllText(const std::string& name, std::string& error) const {
+    if (InMemory()) {
+        auto it = memory_.find(name);
+        if (it == memory_.end()) {
+            error = name + ": no such file";
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    const std::string path = PathOf(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": " + Reason();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = path + ": read failed";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+bool DataFolder::WriteAllText(const std::string& name, const std::string& text, std::string& error) {
+    if (InMemory()) {
+        memory_[name] = text;
+        return true;
+    }
+    const std::string path = PathOf(name);
+    std::error_code ec;
+    std::filesystem::create_directories(root_, ec);
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = temp + ": " + Reason();
+        return false;
+    }
+    const bool written = WriteFully(fd, text) && ::fsync(fd) == 0;
+    const std::string writeError = written ? std::string() : Reason();
+    if (::close(fd) != 0 || !written) {
+        error = temp + ": " + (written ? Reason() : writeError);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = path + ": " + Reason();
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace gw

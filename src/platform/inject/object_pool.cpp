@@ -1,0 +1,44 @@
+// Object pools.
+#include "platform/inject/object_pool.h"
+
+#include "platform/inject/template.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
+namespace gw {
+
+GameObject& ObjectPool::Take(Transform* parent) {
+    while (!idle_.empty()) {
+        Handle<GameObject> h = idle_.back();
+        idle_.pop_back();
+        GameObject* object = h.Get();
+        if (!object || object->IsDestroying()) continue;
+        object->transform().SetParent(parent, false);
+        object->SetActive(true);
+        return *object;
+    }
+    return scene_.Instantiate(recipe_, parent);
+}
+
+void ObjectPool::Return(GameObject& object) {
+    object.SetActive(false);
+    const Handle<GameObject> h(object);
+    for (const auto& idle : idle_) {
+        if (idle == h) return;  // returned twice: keep one entry
+    }
+    idle_.push_back(h);
+}
+
+std::size_t ObjectPool::IdleCount() const {
+    std::size_t n = 0;
+    for (const auto& h : idle_) n += h ? 1u : 0u;
+    return n;
+}
+
+ObjectPool& PoolRegistry::For(const Template& recipe) {
+    auto& slot = pools_[&recipe];
+    if (!slot) slot = std::make_unique<ObjectPool>(scene_, recipe);
+    return *slot;
+}
+
+}  // namespace gw

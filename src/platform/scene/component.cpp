@@ -1,0 +1,49 @@
+// Component helpers: activation, routines and delayed calls.
+#include "platform/scene/component.h"
+
+#include "platform/app/engine.h"
+#include "platform/flow/delayed_calls.h"
+#include "platform/flow/routine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
+namespace gw {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+Engine& Component::engine() const { return owner_->scene().engine(); }
+const Clock& Component::time() const { return engine().clock(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!owner_) return;
+    if (enabled) {
+        if (owner_->activeInHierarchy() && awakened_) scene().Enable(*this);
+    } else {
+        scene().Disable(*this);
+    }
+}
+
+void Component::StartRoutine(Routine routine) {
+    const Clock& clock = time();
+    scene().routines().Start(*this, std::move(routine), clock.time, clock.frameCount);
+}
+
+void Component::StopAllRoutines() { scene().routines().StopAll(*this); }
+
+void Component::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
+    const Clock& clock = time();
+    scene().delayedCalls().Add(*this, name, clock.time + static_cast<double>(seconds), clock.frameCount,
+                               std::move(fn));
+}
+
+void Component::CancelInvoke(const std::string& name) { scene().delayedCalls().Cancel(*this, &name); }
+void Component::CancelInvoke() { scene().delayedCalls().Cancel(*this, nullptr); }
+bool Component::IsInvoking(const std::string& name) const { return scene().delayedCalls().Has(*this, name); }
+
+}  // namespace gw

@@ -1,0 +1,143 @@
+// A node of the scene: transform, name, tag, layer, activation and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/transform.h"
+
+namespace gw {
+
+class Scene;
+
+// Owned by its Scene. Create with Scene::CreateObject, destroy with Scene::Destroy.
+class GameObject final : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    Scene& scene() const { return scene_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool IsDestroying() const { return destroying_; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component), !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
+               !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>);
+        return ref;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        }
+        return out;
+    }
+
+    // Depth first, this object first; inactive objects only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (std::size_t i = 0; i < transform_.childCount(); ++i) {
+            if (T* t = transform_.GetChild(i).gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    template <class T>
+    T* GetComponentInParent() {
+        for (Transform* t = &transform_; t; t = t->parent()) {
+            if (T* c = t->gameObject().GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+
+    // Finds a descendant by name, depth first (not this object itself).
+    GameObject* FindChild(const std::string& name);
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (std::size_t i = 0; i < transform_.childCount(); ++i) {
+            transform_.GetChild(i).gameObject().CollectInChildren<T>(out, includeInactive);
+        }
+    }
+
+    void Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate);
+    void OnParentChanged();
+    void RefreshActiveInHierarchy();
+
+    Scene& scene_;
+    Transform transform_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroying_ = false;
+    std::size_t sceneSlot_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// First active component of type T in the scene, in creation order.
+template <class T>
+T* FindObjectOfType(const Scene& scene);
+
+}  // namespace gw
+
+#include "platform/scene/scene.h"
+
+template <class T>
+T* gw::FindObjectOfType(const Scene& scene) {
+    for (GameObject* object : scene.AllObjects()) {
+        if (!object->activeInHierarchy()) continue;
+        if (T* t = object->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}

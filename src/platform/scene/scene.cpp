@@ -1,0 +1,317 @@
+// The scene: object ownership, activation, the frame phases and deferred destruction.
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+#include "platform/app/engine.h"
+#include "platform/flow/delayed_calls.h"
+#include "platform/flow/routine.h"
+#include "platform/flow/tween.h"
+#include "platform/inject/container.h"
+#include "platform/inject/object_pool.h"
+#include "platform/inject/template.h"
+#include "platform/scene/game_object.h"
+
+namespace gw {
+
+Scene::Scene(Engine& engine, int index, std::string name, bool prototypeStore)
+    : engine_(engine),
+      index_(index),
+      name_(std::move(name)),
+      prototypeStore_(prototypeStore),
+      container_(std::make_unique<Container>()),
+      routines_(std::make_unique<RoutineScheduler>()),
+      delayedCalls_(std::make_unique<DelayedCalls>()),
+      tweens_(std::make_unique<TweenManager>()),
+      pools_(std::make_unique<PoolRegistry>(*this)) {}
+
+Scene::~Scene() {
+    // OnDestroy handlers may create objects; give them a few rounds to settle.
+    for (int round = 0; round < 8 && ObjectCount() > 0; ++round) {
+        for (GameObject* root : RootObjects()) Destroy(*root);
+        DestroyPending();
+    }
+    routines_->Sweep();
+    objects_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *object;
+    ref.sceneSlot_ = objects_.size();
+    objects_.push_back(std::move(object));
+    if (parent) ref.transform().SetParent(parent, false);
+    return ref;
+}
+
+void Scene::MarkDestroying(GameObject& object) {
+    object.destroying_ = true;
+    for (std::size_t i = 0; i < object.transform().childCount(); ++i) {
+        MarkDestroying(object.transform().GetChild(i).gameObject());
+    }
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroying_) return;
+    MarkDestroying(object);
+    destroyObjects_.emplace_back(&object);
+}
+
+void Scene::Destroy(Component& component) {
+    if (component.destroying_) return;
+    component.destroying_ = true;
+    destroyComponents_.emplace_back(&component);
+}
+
+GameObject& Scene::Instantiate(const Template& recipe, Transform* parent) {
+    BeginBuild();
+    GameObject& root = recipe.Build(*this, parent);
+    FinishBuild(false);
+    return root;
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (const auto& object : objects_) {
+        if (object && !object->destroying_ && object->activeInHierarchy() && object->name() == name) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& object : objects_) {
+        if (object && !object->transform().parent()) roots.push_back(object.get());
+    }
+    return roots;
+}
+
+std::vector<GameObject*> Scene::AllObjects() const {
+    std::vector<GameObject*> all;
+    all.reserve(objects_.size());
+    for (const auto& object : objects_) {
+        if (object && !object->destroying_) all.push_back(object.get());
+    }
+    return all;
+}
+
+std::size_t Scene::ObjectCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+void Scene::Register(Component& c, bool wantsUpdate, bool wantsLateUpdate) {
+    if (wantsUpdate) {
+        c.wantsUpdate_ = true;
+        c.updateSlot_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
+    if (wantsLateUpdate) {
+        c.wantsLateUpdate_ = true;
+        c.lateUpdateSlot_ = lateUpdaters_.size();
+        lateUpdaters_.push_back(&c);
+    }
+    if (InBuild()) {
+        c.pendingBuild_ = true;
+        builds_.back().emplace_back(&c);
+        return;
+    }
+    if (!prototypeStore_ && c.owner_->activeInHierarchy()) Wake(c);
+}
+
+void Scene::Wake(Component& c) {
+    if (c.awakened_ || c.retired_) return;
+    c.awakened_ = true;
+    c.Awake();
+    if (c.enabled_ && c.owner_->activeInHierarchy() && !c.destroying_) Enable(c);
+}
+
+void Scene::Enable(Component& c) {
+    if (c.running_ || c.retired_) return;
+    c.running_ = true;
+    c.OnEnable();
+    if (!c.started_) pendingStart_.emplace_back(&c);
+}
+
+void Scene::Disable(Component& c) {
+    if (!c.running_) return;
+    c.running_ = false;
+    c.OnDisable();
+}
+
+void Scene::ActivateTree(GameObject& object) {
+    if (!prototypeStore_) {
+        // Index loop: an Awake may add components to its own object.
+        for (std::size_t i = 0; i < object.components_.size(); ++i) {
+            Component& c = *object.components_[i];
+            if (c.pendingBuild_ || !object.activeInHierarchy()) continue;
+            if (!c.awakened_) {
+                Wake(c);
+            } else if (c.enabled_) {
+                Enable(c);
+            }
+        }
+    }
+    std::vector<Transform*> children;
+    for (std::size_t i = 0; i < object.transform().childCount(); ++i) children.push_back(&object.transform().GetChild(i));
+    for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+}
+
+void Scene::DeactivateTree(GameObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        Disable(c);
+        routines_->StopAll(c);
+    }
+    std::vector<Transform*> children;
+    for (std::size_t i = 0; i < object.transform().childCount(); ++i) children.push_back(&object.transform().GetChild(i));
+    for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+}
+
+void Scene::BeginBuild() { builds_.emplace_back(); }
+
+void Scene::FinishBuild(bool runInstallers) {
+    std::vector<Handle<Component>> built = std::move(builds_.back());
+    builds_.pop_back();
+    std::vector<Component*> live;
+    for (const auto& h : built) {
+        if (Component* c = h.Get()) {
+            c->pendingBuild_ = false;
+            live.push_back(c);
+        }
+    }
+    if (prototypeStore_) return;
+    if (runInstallers) {
+        for (Component* c : live) {
+            if (auto* installer = dynamic_cast<MonoInstaller*>(c)) installer->InstallBindings(*container_);
+        }
+    }
+    for (Component* c : live) c->Inject(*container_);
+    for (const auto& h : built) {
+        Component* c = h.Get();
+        if (c && c->owner_->activeInHierarchy() && !c->destroying_) Wake(*c);
+    }
+}
+
+void Scene::StartPending() {
+    std::vector<Handle<Component>> pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (const auto& h : pending) {
+        Component* c = h.Get();
+        if (!c || c->started_ || !c->running_ || c->destroying_ || c->owner_->destroying_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Scene::RunFrame() {
+    const Clock& clock = engine_.clock();
+    StartPending();
+    const std::size_t updaters = updaters_.size();
+    for (std::size_t i = 0; i < updaters; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->running_ && c->started_ && !c->destroying_ && !c->owner_->destroying_) c->Update();
+    }
+    routines_->Tick(clock.time, clock.frameCount);
+    delayedCalls_->Tick(clock.time, clock.frameCount);
+    tweens_->Tick(clock.deltaTime);
+    const std::size_t lateUpdaters = lateUpdaters_.size();
+    for (std::size_t i = 0; i < lateUpdaters; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c && c->running_ && c->started_ && !c->destroying_ && !c->owner_->destroying_) c->LateUpdate();
+    }
+}
+
+void Scene::EndFrame() {
+    DestroyPending();
+    routines_->Sweep();
+    if (needsCompact_) Compact();
+}
+
+void Scene::DestroyPending() {
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        std::vector<Handle<Component>> components = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (const auto& h : components) {
+            Component* c = h.Get();
+            if (!c || c->retired_) continue;
+            RetireComponent(*c);
+            auto& list = c->owner_->components_;
+            list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
+        }
+        std::vector<Handle<GameObject>> objects = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (const auto& h : objects) {
+            if (GameObject* object = h.Get()) DestroyNow(*object);
+        }
+    }
+}
+
+void Scene::RetireComponent(Component& c) {
+    Disable(c);
+    c.retired_ = true;
+    if (c.awakened_) c.OnDestroy();
+    routines_->StopAll(c);
+    delayedCalls_->Cancel(c, nullptr);
+    if (c.wantsUpdate_) updaters_[c.updateSlot_] = nullptr;
+    if (c.wantsLateUpdate_) lateUpdaters_[c.lateUpdateSlot_] = nullptr;
+    needsCompact_ = true;
+}
+
+void Scene::NotifyDestroyed(GameObject& object) {
+    object.destroying_ = true;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (!c.retired_) RetireComponent(c);
+    }
+    std::vector<Transform*> children;
+    for (std::size_t i = 0; i < object.transform().childCount(); ++i) children.push_back(&object.transform().GetChild(i));
+    for (Transform* child : children) NotifyDestroyed(child->gameObject());
+}
+
+void Scene::DestroyNow(GameObject& object) {
+    NotifyDestroyed(object);
+    // OnDestroy may have destroyed part of the tree already; that is fine,
+    // Delete only walks what is still attached.
+    routines_->Sweep();
+    object.transform().DetachFromParent();
+    Delete(object);
+}
+
+void Scene::Delete(GameObject& object) {
+    while (object.transform().childCount() > 0) {
+        Transform& child = object.transform().GetChild(object.transform().childCount() - 1);
+        child.DetachFromParent();
+        Delete(child.gameObject());
+    }
+    objects_[object.sceneSlot_].reset();
+    needsCompact_ = true;
+}
+
+void Scene::Compact() {
+    needsCompact_ = false;
+    std::size_t out = 0;
+    for (auto& object : objects_) {
+        if (!object) continue;
+        object->sceneSlot_ = out;
+        objects_[out++] = std::move(object);
+    }
+    objects_.resize(out);
+    out = 0;
+    for (Component* c : updaters_) {
+        if (!c) continue;
+        c->updateSlot_ = out;
+        updaters_[out++] = c;
+    }
+    updaters_.resize(out);
+    out = 0;
+    for (Component* c : lateUpdaters_) {
+        if (!c) continue;
+        c->lateUpdateSlot_ = out;
+        lateUpdaters_[out++] = c;
+    }
+    lateUpdaters_.resize(out);
+}
+
+}  // namespace gw

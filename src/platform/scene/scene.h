@@ -1,0 +1,102 @@
+// A loaded scene: owns its objects and runs their frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/object.h"
+
+namespace gw {
+
+class Component;
+class Container;
+class DelayedCalls;
+class Engine;
+class GameObject;
+class RoutineScheduler;
+class Template;
+class Transform;
+class TweenManager;
+class PoolRegistry;
+
+class Scene {
+public:
+    // A prototype store holds template prototypes: its objects never wake up.
+    Scene(Engine& engine, int index, std::string name, bool prototypeStore = false);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    int index() const { return index_; }
+    const std::string& name() const { return name_; }
+
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Deferred: the object (with its children) or component goes at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Builds a template's tree, fills its received references, then wakes it.
+    GameObject& Instantiate(const Template& recipe, Transform* parent = nullptr);
+
+    GameObject* Find(const std::string& name) const;  // first active object with that name
+    std::vector<GameObject*> RootObjects() const;
+    std::vector<GameObject*> AllObjects() const;  // creation order, live ones only
+    std::size_t ObjectCount() const;
+
+    Container& container() { return *container_; }
+    RoutineScheduler& routines() { return *routines_; }
+    DelayedCalls& delayedCalls() { return *delayedCalls_; }
+    TweenManager& tweens() { return *tweens_; }
+    PoolRegistry& pools() { return *pools_; }
+
+    // Scene loading: objects created between BeginBuild and FinishBuild wake up
+    // together, after the scene's installers have bound their instances and
+    // every component has received its references.
+    void BeginBuild();
+    void FinishBuild(bool runInstallers);
+
+    // Frame phases, called by the engine.
+    void RunFrame();
+    void EndFrame();
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component& component, bool wantsUpdate, bool wantsLateUpdate);
+    void Wake(Component& component);
+    void Enable(Component& component);
+    void Disable(Component& component);
+    void ActivateTree(GameObject& object);
+    void DeactivateTree(GameObject& object);
+    bool InBuild() const { return !builds_.empty(); }
+    void StartPending();
+    void DestroyPending();
+    void DestroyNow(GameObject& object);
+    void NotifyDestroyed(GameObject& object);
+    void RetireComponent(Component& component);
+    void Delete(GameObject& object);
+    void MarkDestroying(GameObject& object);
+    void Compact();
+
+    Engine& engine_;
+    int index_;
+    std::string name_;
+    bool prototypeStore_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; holes until Compact
+    std::vector<Component*> updaters_;                 // holes until Compact
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<std::vector<Handle<Component>>> builds_;
+    std::vector<Handle<GameObject>> destroyObjects_;
+    std::vector<Handle<Component>> destroyComponents_;
+    bool needsCompact_ = false;
+    std::unique_ptr<Container> container_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<DelayedCalls> delayedCalls_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<PoolRegistry> pools_;
+};
+
+}  // namespace gw

@@ -1,0 +1,287 @@
+// The window on the offscreen video driver: context, events and PNG capture.
+#include "platform/app/window.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // ctest sets this; a hand run should not pop up windows either.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+
+    void SetUp() override {
+        std::string error;
+        window_ = Window::Open(WindowSettings{}, error);
+        ASSERT_NE(window_, nullptr) << error;
+        dir_ = fs::temp_directory_path() /
+               ("gw_window_test_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+
+    void TearDown() override {
+        window_.reset();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    static SDL_Window* Native() { return SDL_GL_GetCurrentWindow(); }
+
+    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    static SDL_Event WindowEvent(SDL_WindowEventID which) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(Native());
+        event.window.event = static_cast<Uint8>(which);
+        return event;
+    }
+
+    std::unique_ptr<Window> window_;
+    fs::path dir_;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::unique_ptr<unsigned char, decltype(&stbi_image_free)> pixels{nullptr, stbi_image_free};
+
+    // Always 3 channels, whatever the file holds.
+    const unsigned char* At(int x, int y) const {
+        return pixels.get() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) * 3;
+    }
+};
+
+Image Load(const fs::path& path) {
+    Image image;
+    image.pixels.reset(stbi_load(path.c_str(), &image.width, &image.height, &image.channels, 3));
+    return image;
+}
+
+std::string Rgb(const unsigned char* p) {
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+TEST_F(WindowTest, OpensPortraitEsContext) {
+    EXPECT_EQ(window_->DrawableWidth(), 540);
+    EXPECT_EQ(window_->DrawableHeight(), 960);
+    EXPECT_EQ(window_->Describe().rfind("OpenGL ES 3.", 0), 0u) << window_->Describe();
+    EXPECT_STREQ(SDL_GetWindowTitle(Native()), "Gearward");
+    EXPECT_NE(SDL_GetWindowFlags(Native()) & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_TRUE(window_->PumpEvents());
+}
+
+TEST_F(WindowTest, RefusesASecondWindow) {
+    std::string error;
+    EXPECT_EQ(Window::Open(WindowSettings{}, error), nullptr);
+    EXPECT_NE(error.find("already open"), std::string::npos) << error;
+    // The refused attempt must not have shut down the first one's video.
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST_F(WindowTest, ClosingStopsVideoSoTheNextOpenWorks) {
+    window_.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    std::string error;
+    window_ = Window::Open(WindowSettings{"Again", 200, 300}, error);
+    ASSERT_NE(window_, nullptr) << error;
+    EXPECT_EQ(window_->DrawableWidth(), 200);
+    EXPECT_EQ(window_->DrawableHeight(), 300);
+}
+
+TEST_F(WindowTest, ScreenshotIsTopDownRgbOfTheFrame) {
+    // 0.2/0.4/0.6 land exactly on 51/102/153.
+    window_->BeginFrame(0.2f, 0.4f, 0.6f);
+    // Paint the top-left quadrant (GL counts rows from the bottom) so a
+    // missing or doubled flip, or a mirror, shows up.
+    const int w = window_->DrawableWidth();
+    const int h = window_->DrawableHeight();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, h / 2, w / 2, h - h / 2);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const fs::path path = dir_ / "frame.png";
+    std::string error;
+    ASSERT_TRUE(window_->SaveScreenshot(path.string(), error)) << error;
+    window_->EndFrame();
+
+    const Image image = Load(path);
+    ASSERT_NE(image.pixels, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(image.width, w);
+    EXPECT_EQ(image.height, h);
+    EXPECT_EQ(image.channels, 3);
+
+    struct Probe {
+        int x, y;
+        const char* rgb;
+    };
+    const Probe probes[] = {
+        {0, 0, "255,0,0"},              {w / 2 - 1, h / 2 - 1, "255,0,0"},
+        {w / 2, 0, "51,102,153"},       {0, h / 2, "51,102,153"},
+        {w - 1, h - 1, "51,102,153"},   {w / 2, h / 2, "51,102,153"},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Rgb(image.At(p.x, p.y)), p.rgb) << "at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(WindowTest, BeginFrameClearsWhatTheLastFrameLeftMasked) {
+    window_->BeginFrame(1.0f, 1.0f, 1.0f);
+    window_->EndFrame();
+    // A renderer that ends with scissor on and writes masked must not stop
+    // the next frame's clear.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    window_->BeginFrame(0.0f, 0.0f, 0.0f);
+
+    unsigned char pixel[4] = {9, 9, 9, 9};
+    glReadPixels(window_->DrawableWidth() - 1, window_->DrawableHeight() - 1, 1, 1, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(Rgb(pixel), "0,0,0");
+    float depth = 0.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    GLboolean depthMask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_EQ(depth, 1.0f);
+    EXPECT_EQ(depthMask, GL_TRUE);
+}
+
+TEST_F(WindowTest, ScreenshotReadsTheWindowNotTheRenderersFramebuffer) {
+    window_->BeginFrame(0.0f, 1.0f, 0.0f);
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+    const fs::path path = dir_ / "window.png";
+    std::string error;
+    ASSERT_TRUE(window_->SaveScreenshot(path.string(), error)) << error;
+    GLint bound = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), framebuffer) << "the renderer's binding was not restored";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+
+    const Image image = Load(path);
+    ASSERT_NE(image.pixels, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(image.width, window_->DrawableWidth());
+    EXPECT_EQ(Rgb(image.At(image.width / 2, image.height / 2)), "0,255,0");
+}
+
+TEST_F(WindowTest, ScreenshotFailureNamesThePath) {
+    window_->BeginFrame(0.0f, 0.0f, 0.0f);
+    const fs::path cases[] = {
+        dir_ / "missing" / "shot.png",  // no such folder
+        dir_,                           // a folder, not a file
+        "/dev/full",                    // opens, but every write fails
+    };
+    for (const fs::path& path : cases) {
+        if (path == "/dev/full" && !fs::exists(path)) continue;
+        std::string error;
+        EXPECT_FALSE(window_->SaveScreenshot(path.string(), error)) << path;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    // Cleaning up after a failed write must not delete what it did not create.
+    EXPECT_TRUE(fs::is_character_file("/dev/full") || !fs::exists("/dev/full"));
+}
+
+TEST_F(WindowTest, CloseAndQuitEndThePump) {
+    Push(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_FALSE(window_->PumpEvents());
+    EXPECT_FALSE(window_->PumpEvents()) << "a close request must stick";
+
+    window_.reset();
+    std::string error;
+    window_ = Window::Open(WindowSettings{}, error);
+    ASSERT_NE(window_, nullptr) << error;
+    EXPECT_TRUE(window_->PumpEvents()) << "a new window starts open";
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_FALSE(window_->PumpEvents());
+}
+
+TEST_F(WindowTest, ResizesAreTracked) {
+    SDL_SetWindowSize(Native(), 300, 400);
+    EXPECT_TRUE(window_->PumpEvents());
+    EXPECT_EQ(window_->DrawableWidth(), 300);
+    EXPECT_EQ(window_->DrawableHeight(), 400);
+
+    window_->BeginFrame(0.0f, 0.0f, 1.0f);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 300);
+    EXPECT_EQ(viewport[3], 400);
+}
+
+TEST_F(WindowTest, F11TogglesDesktopFullscreen) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(Native());
+    key.key.keysym.scancode = SDL_SCANCODE_F11;
+    key.key.keysym.sym = SDLK_F11;
+    const auto fullscreen = [] {
+        return (SDL_GetWindowFlags(Native()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+
+    Push(key);
+    EXPECT_TRUE(window_->PumpEvents());
+    EXPECT_TRUE(fullscreen());
+    key.key.repeat = 1;  // held keys must not flicker between modes
+    Push(key);
+    EXPECT_TRUE(window_->PumpEvents());
+    EXPECT_TRUE(fullscreen());
+    key.key.repeat = 0;
+    Push(key);
+    EXPECT_TRUE(window_->PumpEvents());
+    EXPECT_FALSE(fullscreen());
+}
+
+TEST(WindowOpenTest, FailureCarriesSdlsMessageAndLeavesVideoOff) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
+    std::string error;
+    const std::unique_ptr<Window> window = Window::Open(WindowSettings{}, error);
+    if (old != nullptr) {
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    EXPECT_EQ(window, nullptr);
+    EXPECT_NE(error.find("no_such_driver"), std::string::npos) << error;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,133 @@
+// Runs the gearward binary headless and reads its event log.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+std::string Binary() { return GW_BINARY_PATH; }
+
+RunResult RunGearward(const std::string& args) {
+    RunResult result;
+    const std::string command = Binary() + " " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+RunResult RunWithStderr(const std::string& args) {
+    RunResult result;
+    const std::string command = Binary() + " " + args + " 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("gw_scenario_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name, const std::string& text = {}) const {
+        const auto p = path_ / name;
+        if (!text.empty()) std::ofstream(p) << text;
+        return p.string();
+    }
+
+private:
+    static inline int counter_ = 0;
+    std::filesystem::path path_;
+};
+
+TEST(HeadlessRun, LoadsTheLoadingSceneThenScene1AtTwoSecondsAndEnds) {
+    const RunResult run = RunGearward("--headless --seed 5 --max-seconds 3 --log -");
+    ASSERT_EQ(run.status, 0);
+    const auto lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front(), R"({"t":0,"frame":0,"event":"run_started","seed":5,"mode":"headless"})");
+    EXPECT_EQ(lines[1], R"({"t":0,"frame":0,"event":"scene_loaded","index":0,"name":"Loading"})");
+    EXPECT_NE(run.out.find(R"({"t":2,"frame":120,"event":"scene_loaded","index":1,"name":"Level1"})"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(lines.back(), R"({"t":3,"frame":180,"event":"run_ended","reason":"max-seconds"})");
+}
+
+TEST(HeadlessRun, SameSeedGivesAByteIdenticalLog) {
+    const RunResult a = RunGearward("--headless --seed 42 --max-seconds 4 --log -");
+    const RunResult b = RunGearward("--headless --seed 42 --max-seconds 4 --log -");
+    ASSERT_EQ(a.status, 0);
+    EXPECT_FALSE(a.out.empty());
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST(HeadlessRun, SeedIsPrintedEvenWhenNotGiven) {
+    const RunResult run = RunWithStderr("--headless --max-seconds 0.1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("seed "), std::string::npos) << run.out;
+}
+
+TEST(HeadlessRun, ScriptQuitEndsTheRun) {
+    TempDir dir;
+    const std::string script = dir.File("quit.txt", "# stop early\nat 0.5 quit\n");
+    const RunResult run = RunGearward("--headless --seed 1 --script " + script + " --log -");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(Lines(run.out).back(), R"({"t":0.5,"frame":30,"event":"run_ended","reason":"quit"})");
+}
+
+TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
+    TempDir dir;
+    const std::string badScript = dir.File("bad.txt", "at 1 quit\nat 2 jump\n");
+    struct Case {
+        std::string args;
+        std::string mustMention;
+    } cases[] = {
+        {"--headless --fps abc", "--fps"},
+        {"--headless --frobnicate", "--frobnicate"},
+        {"--headless --scene 77 --max-seconds 1", "--scene"},
+        {"--headless --script " + badScript, "line 2"},
+        {"--headless --script " + dir.File("missing.txt"), "--script"},
+        {"--headless --log /nonexistent/dir/log.jsonl", "--log"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunWithStderr(c.args);
+        EXPECT_EQ(run.status, 2) << c.args << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.mustMention), std::string::npos) << c.args << "\n" << run.out;
+    }
+}
+
+}  // namespace
