@@ -10,6 +10,7 @@
 
 #include "platform/app/script.h"
 #include "platform/base/clock.h"
+#include "platform/base/screen.h"
 
 namespace gw {
 
@@ -38,6 +39,8 @@ public:
 
     const EngineSettings& settings() const { return settings_; }
     Clock& clock() { return clock_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     const Clock& clock() const { return clock_; }
     Random& random() { return *random_; }
     EventLog& eventLog() { return *eventLog_; }
@@ -69,6 +72,7 @@ private:
 
     EngineSettings settings_;
     Clock clock_;
+    Screen screen_;
     std::unique_ptr<EventLog> eventLog_;
     std::unique_ptr<Log> log_;
     std::unique_ptr<Random> random_;

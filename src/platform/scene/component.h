@@ -15,6 +15,7 @@ class Routine;
 class Scene;
 class Transform;
 struct Clock;
+struct PointerEventData;
 
 // Lifecycle, in the order the scene calls it:
 //   Inject(container)  objects built by a scene load or a template instantiation,
@@ -61,6 +62,14 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Pointer notifications, for components that say they take the pointer.
+    // A press goes to the topmost UI element under it, else to the collider
+    // under it; drag and release go to whatever took the press.
+    virtual bool HandlesPointer() const { return false; }
+    virtual void OnPointerDown(const PointerEventData&) {}
+    virtual void OnDrag(const PointerEventData&) {}
+    virtual void OnPointerUp(const PointerEventData&) {}
 
 private:
     friend class GameObject;

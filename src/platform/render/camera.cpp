@@ -1,0 +1,66 @@
+// Camera projection and point conversions.
+#include "platform/render/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/app/engine.h"
+#include "platform/scene/game_object.h"
+
+namespace gw {
+
+Camera* Camera::main(Scene& scene) {
+    for (GameObject* object : scene.AllObjects()) {
+        if (!object->activeInHierarchy() || !object->CompareTag("MainCamera")) continue;
+        if (Camera* camera = object->GetComponent<Camera>(); camera && camera->enabled()) return camera;
+    }
+    return nullptr;
+}
+
+int Camera::pixelWidth() const { return engine().screen().width; }
+int Camera::pixelHeight() const { return engine().screen().height; }
+float Camera::aspect() const { return engine().screen().aspect(); }
+
+glm::mat4 Camera::viewMatrix() const {
+    // Camera space looks down -z for GL; our forward is +z, so mirror z.
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+    return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+    return glm::perspective(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+}
+
+glm::vec3 Camera::WorldToViewportPoint(glm::vec3 world) const {
+    const glm::vec4 clip = projectionMatrix() * viewMatrix() * glm::vec4(world, 1.0f);
+    const float distance = glm::dot(world - transform().position(), transform().forward());
+    if (clip.w == 0.0f) return {0.5f, 0.5f, distance};
+    const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, distance};
+}
+
+glm::vec3 Camera::ViewportToWorldPoint(glm::vec3 viewport) const {
+    const Ray ray = ViewportPointToRay({viewport.x, viewport.y});
+    // viewport.z is the distance along the forward axis, not along the ray.
+    const float along = glm::dot(ray.direction, transform().forward());
+    return ray.GetPoint(along > 0.0f ? viewport.z / along : viewport.z);
+}
+
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
+    const glm::vec3 v = WorldToViewportPoint(world);
+    return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
+}
+
+Ray Camera::ViewportPointToRay(glm::vec2 viewport) const {
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float x = (viewport.x * 2.0f - 1.0f) * tanHalf * aspect();
+    const float y = (viewport.y * 2.0f - 1.0f) * tanHalf;
+    const glm::vec3 local = glm::normalize(glm::vec3(x, y, 1.0f));
+    return {transform().position(), glm::normalize(transform().rotation() * local)};
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
+    return ViewportPointToRay(
+        {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight())});
+}
+
+}  // namespace gw
