@@ -6,20 +6,52 @@
 #include <vector>
 
 #include "platform/app/engine.h"
+#include "platform/app/event_log.h"
+#include "support/temp_dir.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 
 namespace gw::test {
 
+struct TestEngineOptions {
+    std::uint64_t seed = 7;
+    std::string dataDir;       // empty: the data folder is kept in memory
+    bool recordEvents = false;  // write the event log to a temp file for Events()
+};
+
 // An engine whose scene 0 is built by `build`; Step() runs fixed 60 fps frames.
 class TestEngine {
 public:
-    explicit TestEngine(std::function<void(Scene&)> build = [](Scene&) {}, std::uint64_t seed = 7)
-        : engine(MakeSettings(seed)) {
+    explicit TestEngine(std::function<void(Scene&)> build = [](Scene&) {}, TestEngineOptions options = {})
+        : engine(MakeSettings(options)) {
+        if (options.recordEvents) {
+            std::string error;
+            engine.eventLog().Open(logDir_.File("events.jsonl"), error);
+        }
         engine.scenes().Register({0, "Test", std::move(build)});
         std::string error;
         engine.Start(0, error);
+    }
+
+    // Event-log lines written so far (needs recordEvents).
+    std::vector<std::string> Events() {
+        engine.eventLog().Flush();
+        std::vector<std::string> lines;
+        std::string text = logDir_.Read("events.jsonl");
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        return lines;
+    }
+    // Lines whose text contains `needle`.
+    std::vector<std::string> EventsWith(const std::string& needle) {
+        std::vector<std::string> out;
+        for (auto& line : Events()) {
+            if (line.find(needle) != std::string::npos) out.push_back(line);
+        }
+        return out;
     }
 
     Scene& scene() { return *engine.activeScene(); }
@@ -32,12 +64,17 @@ public:
         while (engine.clock().time + 1e-9 < seconds) engine.Step(dt);
     }
 
+private:
+    TempDir logDir_;  // before engine: it must outlive the log file
+
+public:
     Engine engine;
 
 private:
-    static EngineSettings MakeSettings(std::uint64_t seed) {
+    static EngineSettings MakeSettings(const TestEngineOptions& options) {
         EngineSettings s;
-        s.seed = seed;
+        s.seed = options.seed;
+        s.dataDir = options.dataDir;
         s.echoLog = false;
         return s;
     }

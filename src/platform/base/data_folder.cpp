@@ -40,19 +40,38 @@ std::string DataFolder::PathOf(const std::string& name) const {
 bool DataFolder::Exists(const std::string& name) const {
     if (InMemory()) return memory_.count(name) != 0;
     std::error_code ec;
-    return std::filesystem::is_regular_file(PathOf(name), ec);
+    return std::filesystem::exists(PathOf(name), ec);
 }
 
-std::optional<std::string> DataFolder::ReadAllText(const std::string& name, std::string& error) const {
+std::optional<std::string> DataFolder::ReadAllText(const std::string& name, std::string& error,
+                                                   std::size_t maxBytes) const {
+    auto tooLarge = [&](std::uintmax_t size) {
+        error = PathOf(name) + ": file is " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(maxBytes) + " allowed";
+    };
     if (InMemory()) {
         auto it = memory_.find(name);
         if (it == memory_.end()) {
             error = name + ": no such file";
             return std::nullopt;
         }
+        if (it->second.size() > maxBytes) {
+            tooLarge(it->second.size());
+            return std::nullopt;
+        }
         return it->second;
     }
     const std::string path = PathOf(name);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a file";
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > maxBytes) {
+        tooLarge(size);
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": " + Reason();

@@ -1,6 +1,7 @@
 // The application's persistent data folder: whole-file text read and write.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,8 +23,10 @@ public:
     std::string PathOf(const std::string& name) const;
 
     bool Exists(const std::string& name) const;
-    // Nullopt with the reason in `error` when the file cannot be read.
-    std::optional<std::string> ReadAllText(const std::string& name, std::string& error) const;
+    // Nullopt with the reason in `error` when the file cannot be read or is
+    // larger than maxBytes.
+    std::optional<std::string> ReadAllText(const std::string& name, std::string& error,
+                                           std::size_t maxBytes = SIZE_MAX) const;
     // Writes a temporary file beside the target, flushes it to disk and
     // renames it over the target, so a crash never leaves a half-written file.
     bool WriteAllText(const std::string& name, const std::string& text, std::string& error);

@@ -1,0 +1,148 @@
+// The save file: exact format, round trips, and broken files that must never hurt.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/game_model.h"
+#include "core/saving_system.h"
+#include "support/test_engine.h"
+
+namespace gw {
+namespace {
+
+using Saves = SavingSystem<GameModel>;
+
+constexpr const char* kDefaultLine =
+    R"({"softCurrencyAmount":0,"hardCurrencyAmount":0,"currentlevelIndex":0,"currentlevelCoins":0,)"
+    R"("currentlevelEnergy":0,"isMusicOn":true,"isSoundOn":true,"isVibroOn":true,"isStartTutorialWasShown":false})";
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::TestEngine run{[](Scene&) {}, {.dataDir = dir.path(), .recordEvents = true}};
+
+    std::vector<std::string> LogLines() { return run.EventsWith(R"("event":"log")"); }
+};
+
+TEST_F(SaveFileTest, DefaultRecordIsTheOneCompactLine) {
+    Saves::SaveJsonData(run.engine, GameModel{});
+    EXPECT_EQ(dir.Read("GameModel"), kDefaultLine);
+    EXPECT_FALSE(dir.Exists("GameModel.tmp"));
+    const auto written = run.EventsWith("save_written");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].find("currentlevelIndex"), std::string::npos);
+}
+
+TEST_F(SaveFileTest, RoundTripsAndRepeatsByteForByte) {
+    const GameModel records[] = {
+        {},
+        {1, 2, 3, 4, 5, false, false, false, true},
+        {-2147483647 - 1, 2147483647, 9, -1, 100, true, false, true, false},
+    };
+    for (const GameModel& saved : records) {
+        Saves::SaveJsonData(run.engine, saved);
+        const std::string first = dir.Read("GameModel");
+        Saves::SaveJsonData(run.engine, saved);
+        EXPECT_EQ(dir.Read("GameModel"), first);
+        const auto loaded = Saves::LoadJsonData(run.engine);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(*loaded, saved) << first;
+    }
+}
+
+TEST_F(SaveFileTest, MissingFileLogsAndGivesDefaultsWithoutCreatingIt) {
+    const auto loaded = Saves::LoadJsonData(run.engine);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, GameModel{});
+    EXPECT_FALSE(dir.Exists("GameModel"));
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(R"("text":"No save data to load")"), std::string::npos) << lines[0];
+}
+
+TEST_F(SaveFileTest, LoadedLineIsPrefixAndTextExactly) {
+    dir.Write("GameModel", kDefaultLine);
+    Saves::LoadJsonData(run.engine);
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(R"("text":"Loaded: {\"softCurrencyAmount\":0,\"hardCurrencyAmount\":0,)"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find(R"(\"isStartTutorialWasShown\":false}")"), std::string::npos) << lines[0];
+}
+
+TEST_F(SaveFileTest, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
+    dir.Write("GameModel", R"({"currentlevelIndex":4,"isMusicOn":false,"futureField":[1,2]})");
+    const auto loaded = Saves::LoadJsonData(run.engine);
+    ASSERT_TRUE(loaded);
+    GameModel expected;
+    expected.currentlevelIndex = 4;
+    expected.isMusicOn = false;
+    EXPECT_EQ(*loaded, expected);
+}
+
+struct BrokenFile {
+    const char* label;
+    std::string content;
+    const char* reason;  // part of the error line
+};
+
+class BrokenSaveTest : public SaveFileTest, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(BrokenSaveTest, LoadsNothingLogsOneClearErrorAndTheNextSaveIsValid) {
+    dir.Write("GameModel", GetParam().content);
+    EXPECT_FALSE(Saves::LoadJsonData(run.engine));
+    const auto errors = run.EventsWith(R"("level":"error")");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("GameModel"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(GetParam().reason), std::string::npos) << errors[0];
+
+    Saves::SaveJsonData(run.engine, GameModel{});
+    EXPECT_EQ(dir.Read("GameModel"), kDefaultLine);
+}
+
+std::string RandomBytes() {
+    std::string bytes;
+    unsigned x = 12345;
+    for (int i = 0; i < 300; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes += static_cast<char>(x >> 16);
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenSaveTest,
+    ::testing::Values(BrokenFile{"random_bytes", RandomBytes(), "not valid JSON"},
+                      BrokenFile{"truncated", R"({"softCurrencyAmount":0,"hardCurrency)", "not valid JSON"},
+                      BrokenFile{"empty", "", "not valid JSON"},
+                      BrokenFile{"array", "[]", "expected a JSON object, found array"},
+                      BrokenFile{"string_index", R"({"currentlevelIndex":"x"})", R"(\"currentlevelIndex\" should be an integer, not string)"},
+                      BrokenFile{"bool_as_number", R"({"isSoundOn":1})", R"(\"isSoundOn\" should be true or false)"},
+                      BrokenFile{"float_index", R"({"currentlevelIndex":1.5})", "should be an integer"},
+                      BrokenFile{"out_of_range", R"({"currentlevelCoins":4294967296})", "out of the 32-bit range"},
+                      BrokenFile{"ten_megabytes", std::string(10 * 1024 * 1024, ' '), "more than the 65536 allowed"}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(SaveFileTest, UnreadableFileIsAnErrorNotAMissingSave) {
+    std::filesystem::create_directory(dir.File("GameModel"));
+    EXPECT_FALSE(Saves::LoadJsonData(run.engine));
+    const auto errors = run.EventsWith(R"("level":"error")");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("is a folder"), std::string::npos) << errors[0];
+    EXPECT_TRUE(run.EventsWith("No save data to load").empty());
+}
+
+TEST_F(SaveFileTest, FailedWriteIsLoggedAndTheGameGoesOn) {
+    std::filesystem::create_directory(dir.File("GameModel"));
+    std::filesystem::create_directory(dir.File("GameModel/blocker"));  // rename over a non-empty folder fails
+    Saves::SaveJsonData(run.engine, GameModel{});
+    const auto errors = run.EventsWith(R"("level":"error")");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Save failed"), std::string::npos) << errors[0];
+    EXPECT_TRUE(run.EventsWith("save_written").empty());
+    EXPECT_FALSE(dir.Exists("GameModel.tmp"));
+}
+
+}  // namespace
+}  // namespace gw
