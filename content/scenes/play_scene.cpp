@@ -1,10 +1,53 @@
-// A play scene. It holds only its root for now; the level comes with the gameplay.
+// A play scene: the game core's controllers, cameras and audio channels.
 #include "content/scenes/scenes.h"
 
+#include "content/ui_builder.h"
+#include "core/audio_controller.h"
+#include "core/game_config.h"
+#include "core/game_controller.h"
+#include "core/main_scene_mono_installer.h"
+#include "core/vantor_sdk.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "ui/base_view.h"
 
 namespace gw {
 
-void BuildPlayScene(Scene& scene) { scene.CreateObject("Playfield"); }
+void BuildPlayScene(Scene& scene) {
+    GameObject& camera = scene.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.transform().SetPosition({0.0f, 14.0f, -9.0f});
+    camera.transform().LookAt({0.0f, 0.0f, 0.0f});
+    camera.AddComponent<Camera>();
+
+    GameObject& uiCamera = scene.CreateObject("UICamera");
+    Camera& uiCam = uiCamera.AddComponent<Camera>();
+    uiCam.depth = 1;
+
+    GameObject& controllers = scene.CreateObject("GameController");
+    GameController& gameController = controllers.AddComponent<GameController>();
+    controllers.AddComponent<GameConfig>();
+    controllers.AddComponent<VantorSDK>();
+
+    GameObject& screens = scene.CreateObject("BaseView");
+    BaseView& baseView = screens.AddComponent<BaseView>();
+    baseView.UICamera = uiCam;
+
+    auto& installer = scene.CreateObject("SceneContext").AddComponent<MainSceneMonoInstaller>();
+    installer.gameController = gameController;
+    installer.baseView = baseView;
+
+    GameObject& audio = scene.CreateObject("AudioController");
+    audio.AddComponent<AudioController>();
+    AudioSource& musicChannel = scene.CreateObject("Music", &audio.transform()).AddComponent<AudioSource>();
+    musicChannel.SetVolume(0.5f);
+    musicChannel.SetLoop(true);
+    AudioSource& sfxChannel = scene.CreateObject("SFX", &audio.transform()).AddComponent<AudioSource>();
+    sfxChannel.SetVolume(0.8f);
+    sfxChannel.SetPlayOnAwake(false);
+
+    scene.CreateObject("Playfield");
+}
 
 }  // namespace gw

@@ -45,6 +45,8 @@ struct GoodCase {
     CommandLine expected;
 };
 
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.label; }
+
 class CommandLineGoodTest : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(CommandLineGoodTest, Parses) {
@@ -105,6 +107,8 @@ struct BadCase {
     const char* names;  // every error must mention this
     const char* exact;  // and, when given, read exactly this
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.label; }
 
 class CommandLineBadTest : public testing::TestWithParam<BadCase> {};
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +53,8 @@ struct ValueCase {
     const char* json;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.label; }
+
 class EventLogValueTest : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(EventLogValueTest, WritesJsonText) { EXPECT_EQ(FieldText(GetParam().value), GetParam().json); }
@@ -93,6 +95,8 @@ struct EscapeCase {
     std::string text;
     const char* json;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.label; }
 
 class EventLogEscapeTest : public testing::TestWithParam<EscapeCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ struct GoodCase {
     std::size_t actions;
 };
 
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.label; }
+
 class ScriptGoodTest : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(ScriptGoodTest, Parses) {
@@ -96,6 +99,8 @@ struct BadCase {
     int line;            // every error must start "line N: "
     const char* error;   // the rest of it, exactly
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.label; }
 
 class ScriptBadTest : public testing::TestWithParam<BadCase> {};
 
@@ -156,6 +161,24 @@ TEST(ScriptTakeDue, SortsByTimeKeepingFileOrderAmongEqualTimes) {
     EXPECT_EQ(rest[1].WordArg(0), "c");
     EXPECT_EQ(rest[2].WordArg(0), "d");
     EXPECT_TRUE(script.Empty());
+}
+
+TEST(ScriptTakeDue, ManyEqualTimesKeepFileOrder) {
+    // Enough lines that an unstable sort would shuffle them.
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+        text += "at " + std::to_string((i * 7) % 3) + " press-gear " + std::to_string(i) + "\n";
+    }
+    Script script = MustParse(text);
+    const std::vector<ScriptAction> all = script.TakeDue(2.0);
+    ASSERT_EQ(all.size(), 60u);
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        ASSERT_LE(all[i - 1].time, all[i].time) << i;
+        if (all[i - 1].time == all[i].time) {
+            EXPECT_LT(all[i - 1].IntArg(0), all[i].IntArg(0)) << i;
+            EXPECT_LT(all[i - 1].line, all[i].line) << i;
+        }
+    }
 }
 
 TEST(ScriptTakeDue, EachActionIsTakenOnce) {

@@ -24,14 +24,19 @@ struct TestEngineOptions {
 class TestEngine {
 public:
     explicit TestEngine(std::function<void(Scene&)> build = [](Scene&) {}, TestEngineOptions options = {})
+        : TestEngine([&build](Engine& e) { e.scenes().Register({0, "Test", std::move(build)}); }, 0,
+                     std::move(options)) {}
+
+    // `setup` registers scenes and content; then `firstScene` loads.
+    TestEngine(const std::function<void(Engine&)>& setup, int firstScene, TestEngineOptions options)
         : engine(MakeSettings(options)) {
         if (options.recordEvents) {
             std::string error;
             engine.eventLog().Open(logDir_.File("events.jsonl"), error);
         }
-        engine.scenes().Register({0, "Test", std::move(build)});
+        setup(engine);
         std::string error;
-        engine.Start(0, error);
+        engine.Start(firstScene, error);
     }
 
     // Event-log lines written so far (needs recordEvents).

@@ -1,10 +1,13 @@
 // The engine's frame step and scene loading.
 #include "platform/app/engine.h"
 
+#include "platform/analytics/analytics_sdk.h"
 #include "platform/app/event_log.h"
+#include "platform/audio/audio_device.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/haptics/haptics.h"
 #include "platform/inject/template.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -21,6 +24,9 @@ Engine::Engine(EngineSettings settings)
       templates_(std::make_unique<TemplateLibrary>()),
       prototypes_(std::make_unique<Scene>(*this, -1, "Prototypes", true)) {
     log_->SetEcho(settings_.echoLog);
+    audio_ = CreateAudioDevice(settings_.headless, *log_);
+    haptics_ = CreateHaptics(settings_.headless, *eventLog_);
+    analytics_ = CreateAnalytics(settings_.headless, *eventLog_, *log_, *dataFolder_, clock_);
     RegisterScriptAction({"quit", {}}, [this](const ScriptAction&) { Quit("quit"); });
 }
 
@@ -78,12 +84,14 @@ void Engine::Step(double deltaTime) {
     firstFrame_ = false;
     clock_.deltaTime = static_cast<float>(deltaTime);
     eventLog_->SetFrame(clock_.time, clock_.frameCount);
+    audio_->Update(clock_.time, clock_.frameCount);
     RunScript();
     if (scene_) {
         scene_->RunFrame();
         scene_->EndFrame();
     }
     if (auto request = scenes_->TakeRequest()) LoadNow(*request);
+    analytics_->EndFrame();
     eventLog_->Flush();
     ++clock_.frameCount;
 }

@@ -14,8 +14,11 @@
 
 namespace gw {
 
+class AnalyticsSdk;
+class AudioDevice;
 class DataFolder;
 class EventLog;
+class Haptics;
 class Log;
 class Random;
 class Scene;
@@ -46,6 +49,10 @@ public:
     EventLog& eventLog() { return *eventLog_; }
     Log& log() { return *log_; }
     DataFolder& dataFolder() { return *dataFolder_; }
+    // Backends picked by settings.headless when the engine is made.
+    AudioDevice& audio() { return *audio_; }
+    Haptics& haptics() { return *haptics_; }
+    AnalyticsSdk& analytics() { return *analytics_; }
     SceneManager& scenes() { return *scenes_; }
     TemplateLibrary& templates() { return *templates_; }
     Scene& prototypeStore() { return *prototypes_; }
@@ -77,6 +84,9 @@ private:
     std::unique_ptr<Log> log_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<DataFolder> dataFolder_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<Haptics> haptics_;
+    std::unique_ptr<AnalyticsSdk> analytics_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<TemplateLibrary> templates_;
     std::unique_ptr<Scene> prototypes_;

@@ -4,12 +4,15 @@
 #include <epoxy/gl.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <stb_image_write.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace gw {
@@ -25,6 +28,26 @@ std::string SdlError(const char* what) {
 const char* GlString(GLenum name) {
     const GLubyte* s = glGetString(name);
     return s != nullptr ? reinterpret_cast<const char*>(s) : "?";
+}
+
+// Mesa's driver keeps one-time state that it never frees, so every unload
+// when a window closes strands it (a leak report per window under ASan).
+// Keeping the driver mapped until exit makes reopening cheap and clean.
+void PinGlDriver() {
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            const std::string_view base = name.substr(name.rfind('/') + 1);
+            if (base.ends_with("_dri.so") || base.starts_with("libgallium")) {
+                // NOLOAD only finds the loaded copy; the handle is kept for good.
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -87,6 +110,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         error = SdlError("SDL_GL_MakeCurrent");
         return nullptr;
     }
+    PinGlDriver();
     // Desktop-only calls abort in an ES context, so refuse anything else.
     if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
         error = std::string("got ") + GlString(GL_VERSION) + ", not OpenGL ES 3.0 or later";

@@ -12,10 +12,12 @@ constexpr double kTimeSlack = 1e-6;
 
 void Routine::Resume() {
     handle_.resume();
-    if (auto error = handle_.promise().error) {
-        handle_.promise().error = nullptr;
-        std::rethrow_exception(error);
-    }
+    RethrowError();
+}
+
+void Routine::RethrowError() {
+    if (!handle_) return;
+    if (auto error = std::exchange(handle_.promise().error, nullptr)) std::rethrow_exception(error);
 }
 
 void RoutineScheduler::Schedule(Entry& entry, double now, std::int64_t frame) {
@@ -27,7 +29,9 @@ void RoutineScheduler::Schedule(Entry& entry, double now, std::int64_t frame) {
 
 void RoutineScheduler::Start(Component& owner, Routine routine, double now, std::int64_t frame) {
     if (routine.Done()) {
-        routine.Resume();  // surfaces an exception thrown by the first step; a no-op otherwise
+        // Ended in its first step. Resuming a finished coroutine is undefined, so
+        // only surface what the first step threw.
+        routine.RethrowError();
         return;
     }
     entries_.push_back({&owner, std::move(routine), 0.0, frame, true});

@@ -46,6 +46,8 @@ public:
     bool Done() const { return !handle_ || handle_.done(); }
     // Resumes one step; rethrows what the body threw.
     void Resume();
+    // Rethrows what the body threw, if anything; safe on a finished routine.
+    void RethrowError();
     Wait wait() const { return handle_.promise().wait; }
     float waitSeconds() const { return handle_.promise().seconds; }
 

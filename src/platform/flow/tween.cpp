@@ -114,13 +114,19 @@ glm::quat Slerp(glm::quat from, glm::quat to, float t) {
 
 TweenManager& ManagerOf(Transform& t) { return t.gameObject().scene().tweens(); }
 
+// Lands exactly on the target at the end; extrapolates for back easings.
+template <class T>
+T Lerp(const T& from, const T& to, float e) {
+    return e == 1.0f ? to : from + (to - from) * e;
+}
+
 }  // namespace
 
 TweenRef Move(Transform& t, glm::vec3 target, float duration) {
     const glm::vec3 from = t.position();
     Handle<GameObject> owner(t.gameObject());
     return ManagerOf(t).Add(owner.Id(), duration, [owner, from, target](float e) {
-        owner->transform().SetPosition(from + (target - from) * e);
+        owner->transform().SetPosition(Lerp(from, target, e));
     });
 }
 
@@ -128,7 +134,7 @@ TweenRef LocalMove(Transform& t, glm::vec3 target, float duration) {
     const glm::vec3 from = t.localPosition();
     Handle<GameObject> owner(t.gameObject());
     return ManagerOf(t).Add(owner.Id(), duration, [owner, from, target](float e) {
-        owner->transform().SetLocalPosition(from + (target - from) * e);
+        owner->transform().SetLocalPosition(Lerp(from, target, e));
     });
 }
 
@@ -136,7 +142,7 @@ TweenRef RotateQuat(Transform& t, glm::quat target, float duration) {
     const glm::quat from = t.rotation();
     Handle<GameObject> owner(t.gameObject());
     return ManagerOf(t).Add(owner.Id(), duration, [owner, from, target](float e) {
-        owner->transform().SetRotation(Slerp(from, target, e));
+        owner->transform().SetRotation(e == 1.0f ? target : Slerp(from, target, e));
     });
 }
 
@@ -149,7 +155,7 @@ TweenRef LocalRotate(Transform& t, glm::vec3 eulerDegrees, float duration) {
     const glm::quat target = Transform::EulerToQuat(eulerDegrees);
     Handle<GameObject> owner(t.gameObject());
     return ManagerOf(t).Add(owner.Id(), duration, [owner, from, target](float e) {
-        owner->transform().SetLocalRotation(Slerp(from, target, e));
+        owner->transform().SetLocalRotation(e == 1.0f ? target : Slerp(from, target, e));
     });
 }
 
@@ -157,7 +163,7 @@ TweenRef Scale(Transform& t, glm::vec3 target, float duration) {
     const glm::vec3 from = t.localScale();
     Handle<GameObject> owner(t.gameObject());
     return ManagerOf(t).Add(owner.Id(), duration, [owner, from, target](float e) {
-        owner->transform().SetLocalScale(from + (target - from) * e);
+        owner->transform().SetLocalScale(Lerp(from, target, e));
     });
 }
 
@@ -165,17 +171,17 @@ TweenRef Scale(Transform& t, float target, float duration) { return Scale(t, glm
 
 TweenRef Float(Component& owner, float from, float to, float duration, std::function<void(float)> set) {
     return owner.scene().tweens().Add(owner.Id(), duration,
-                                      [from, to, set = std::move(set)](float e) { set(from + (to - from) * e); });
+                                      [from, to, set = std::move(set)](float e) { set(Lerp(from, to, e)); });
 }
 
 TweenRef Float(GameObject& owner, float from, float to, float duration, std::function<void(float)> set) {
     return owner.scene().tweens().Add(owner.Id(), duration,
-                                      [from, to, set = std::move(set)](float e) { set(from + (to - from) * e); });
+                                      [from, to, set = std::move(set)](float e) { set(Lerp(from, to, e)); });
 }
 
 TweenRef ColorTo(Component& owner, Color from, Color to, float duration, std::function<void(Color)> set) {
     return owner.scene().tweens().Add(owner.Id(), duration,
-                                      [from, to, set = std::move(set)](float e) { set(Color::Lerp(from, to, e)); });
+                                      [from, to, set = std::move(set)](float e) { set(e == 1.0f ? to : Color::Lerp(from, to, e)); });
 }
 
 }  // namespace tween

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 
 #include "platform/scene/object.h"
 
@@ -35,14 +36,31 @@ private:
     mutable Handle<GameObject> prototype_;
 };
 
-// Templates and other resources by path ("Screens/VictoryView").
+// Templates and data assets by path ("Screens/VictoryView", "SFXData").
 class TemplateLibrary {
 public:
     const Template& Register(const std::string& path, Template::Recipe recipe);
     const Template* Find(const std::string& path) const;
 
+    template <class T>
+    void RegisterAsset(const std::string& path, std::shared_ptr<const T> asset) {
+        assets_.insert_or_assign(path, Asset{std::type_index(typeid(T)), std::move(asset)});
+    }
+    // Null when nothing of that type is registered under the path.
+    template <class T>
+    std::shared_ptr<const T> LoadAsset(const std::string& path) const {
+        auto it = assets_.find(path);
+        if (it == assets_.end() || it->second.type != std::type_index(typeid(T))) return nullptr;
+        return std::static_pointer_cast<const T>(it->second.asset);
+    }
+
 private:
+    struct Asset {
+        std::type_index type;
+        std::shared_ptr<const void> asset;
+    };
     std::map<std::string, std::unique_ptr<Template>> templates_;
+    std::map<std::string, Asset> assets_;
 };
 
 }  // namespace gw

@@ -15,6 +15,9 @@ struct PointerEventData {
     bool hasWorldHit = false;       // set when the press reached a collider
     glm::vec3 worldHit{0.0f};       // the ray's hit point on that collider
     GameObject* pressTarget = nullptr;  // the object that took the press; valid during the call
+    // Drag and release: whether a press here would reach the same component
+    // that took this one (a button clicks only when released over itself).
+    bool isOverPressTarget = false;
 };
 
 }  // namespace gw

@@ -8,6 +8,7 @@
 
 namespace gw {
 
+class Collider;
 class Container;
 class Engine;
 class GameObject;
@@ -43,6 +44,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Destroy was called on it; it goes at the end of the frame.
+    bool IsDestroying() const { return destroying_; }
 
     // Timed routines are owned by this component: they stop with StopAllRoutines,
     // when the object is deactivated, and when the component is destroyed.
@@ -70,6 +73,10 @@ public:
     virtual void OnPointerDown(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnPointerUp(const PointerEventData&) {}
+
+    // Once per contact start between a trigger and another collider, on the
+    // components of both objects; `other` is the collider of the other object.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
 
 private:
     friend class GameObject;

@@ -33,6 +33,7 @@ Scene::~Scene() {
     }
     routines_->Sweep();
     objects_.clear();
+    systems_.clear();
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
@@ -46,6 +47,9 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
 
 void Scene::MarkDestroying(GameObject& object) {
     object.destroying_ = true;
+    // Each one is queued: a child moved out of the tree before the end of the
+    // frame is already marked and must still go.
+    destroyObjects_.emplace_back(&object);
     for (std::size_t i = 0; i < object.transform().childCount(); ++i) {
         MarkDestroying(object.transform().GetChild(i).gameObject());
     }
@@ -54,7 +58,6 @@ void Scene::MarkDestroying(GameObject& object) {
 void Scene::Destroy(GameObject& object) {
     if (object.destroying_) return;
     MarkDestroying(object);
-    destroyObjects_.emplace_back(&object);
 }
 
 void Scene::Destroy(Component& component) {
@@ -174,6 +177,13 @@ void Scene::BeginBuild() { builds_.emplace_back(); }
 void Scene::FinishBuild(bool runInstallers) {
     std::vector<Handle<Component>> built = std::move(builds_.back());
     builds_.pop_back();
+    if (!builds_.empty()) {
+        // Nested, e.g. a template instantiated while a scene loads: wake with the
+        // outer build, after its installers have bound their instances.
+        auto& outer = builds_.back();
+        outer.insert(outer.end(), built.begin(), built.end());
+        return;
+    }
     std::vector<Component*> live;
     for (const auto& h : built) {
         if (Component* c = h.Get()) {
@@ -208,6 +218,7 @@ void Scene::StartPending() {
 void Scene::RunFrame() {
     const Clock& clock = engine_.clock();
     StartPending();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate();
     const std::size_t updaters = updaters_.size();
     for (std::size_t i = 0; i < updaters; ++i) {
         Component* c = updaters_[i];
@@ -221,6 +232,7 @@ void Scene::RunFrame() {
         Component* c = lateUpdaters_[i];
         if (c && c->running_ && c->started_ && !c->destroying_ && !c->owner_->destroying_) c->LateUpdate();
     }
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate();
 }
 
 void Scene::EndFrame() {
@@ -237,6 +249,8 @@ void Scene::DestroyPending() {
             Component* c = h.Get();
             if (!c || c->retired_) continue;
             RetireComponent(*c);
+            // Free its routine frames while it still exists: their locals may use it.
+            routines_->Sweep();
             auto& list = c->owner_->components_;
             list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
         }

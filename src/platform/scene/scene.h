@@ -20,6 +20,15 @@ class Transform;
 class TweenManager;
 class PoolRegistry;
 
+// A per-scene service (physics world, navigation crowd) that runs at fixed
+// points of the frame. Created on first use through Scene::System<T>().
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void BeforeUpdate() {}     // after Start calls, before Update: contacts
+    virtual void AfterLateUpdate() {}  // after LateUpdate: movement of agents
+};
+
 class Scene {
 public:
     // A prototype store holds template prototypes: its objects never wake up.
@@ -49,6 +58,25 @@ public:
     DelayedCalls& delayedCalls() { return *delayedCalls_; }
     TweenManager& tweens() { return *tweens_; }
     PoolRegistry& pools() { return *pools_; }
+
+    // The scene's one T, made with T(Scene&) on first use.
+    template <class T>
+    T& System() {
+        for (const auto& system : systems_) {
+            if (auto* t = dynamic_cast<T*>(system.get())) return *t;
+        }
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        systems_.push_back(std::move(made));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (const auto& system : systems_) {
+            if (auto* t = dynamic_cast<T*>(system.get())) return t;
+        }
+        return nullptr;
+    }
 
     // Scene loading: objects created between BeginBuild and FinishBuild wake up
     // together, after the scene's installers have bound their instances and
@@ -97,6 +125,7 @@ private:
     std::unique_ptr<DelayedCalls> delayedCalls_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<PoolRegistry> pools_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;  // cleared after the objects
 };
 
 }  // namespace gw

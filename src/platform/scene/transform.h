@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -26,9 +27,18 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(glm::quat q) {
+        localRotation_ = glm::normalize(q);
+        Touch();
+    }
+    void SetLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        Touch();
+    }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
 
@@ -65,9 +75,18 @@ public:
     static glm::quat EulerToQuat(glm::vec3 degrees);
     static glm::vec3 QuatToEuler(glm::quat q);
 
+    // Each change of the local pose or the parent takes a fresh stamp from one
+    // process-wide counter, so a cache of world poses (physics) can tell what
+    // may have moved without recomputing every matrix.
+    std::uint64_t changeStamp() const { return changeStamp_; }
+    static std::uint64_t LatestChangeStamp() { return latestChangeStamp_; }
+
 private:
     friend class Scene;
     void DetachFromParent();  // no activation change: only for destruction
+    void Touch() { changeStamp_ = ++latestChangeStamp_; }
+
+    static inline std::uint64_t latestChangeStamp_ = 0;
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
@@ -75,6 +94,7 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;  // owned by the scene; a child dies with its parent
+    std::uint64_t changeStamp_ = 0;
 };
 
 }  // namespace gw

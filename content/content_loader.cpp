@@ -1,0 +1,218 @@
+// Content checks: a broken data file stops the game with a message that says where.
+#include "content/content_loader.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "levels/wave_model.h"
+#include "units/game_unit_model.h"
+
+namespace gw {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kUnitsFile = "units.json";
+constexpr const char* kLevelsFile = "levels.json";
+constexpr int kFirstPlayScene = 1;
+constexpr int kLastPlayScene = 9;
+// Main gear, at least one kind for the starting ring, and the four buyable-only kinds.
+constexpr std::size_t kMinGearKinds = 6;
+
+struct ContentError {
+    std::string message;
+};
+
+class Reader {
+public:
+    Reader(std::string file, std::string entry) : file_(std::move(file)), entry_(std::move(entry)) {}
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
+        std::string where = file_;
+        if (!entry_.empty()) where += ": " + entry_;
+        if (!field.empty()) where += ": field \"" + field + "\"";
+        throw ContentError{where + ": " + what};
+    }
+
+    const Json& Member(const Json& object, const char* key) const {
+        auto it = object.find(key);
+        if (it == object.end()) Fail(key, "missing");
+        return *it;
+    }
+
+    float Number(const Json& object, const char* key, float min, bool minExclusive = false) const {
+        const Json& v = Member(object, key);
+        if (!v.is_number()) Fail(key, "expected a number, got " + v.dump());
+        const double d = v.get<double>();
+        const bool ok = std::isfinite(d) && (minExclusive ? d > static_cast<double>(min) : d >= static_cast<double>(min)) &&
+                        d <= static_cast<double>(std::numeric_limits<float>::max());
+        if (!ok) Fail(key, std::string("expected a number ") + (minExclusive ? "> " : ">= ") + Format(min) + ", got " + v.dump());
+        return static_cast<float>(d);
+    }
+
+    int Integer(const Json& object, const char* key, int min) const {
+        const Json& v = Member(object, key);
+        if (!v.is_number_integer()) Fail(key, "expected a whole number, got " + v.dump());
+        const auto n = v.get<std::int64_t>();
+        if (n < min || n > std::numeric_limits<std::int32_t>::max()) {
+            Fail(key, "expected a whole number >= " + std::to_string(min) + ", got " + v.dump());
+        }
+        return static_cast<int>(n);
+    }
+
+    std::string Text(const Json& object, const char* key) const {
+        const Json& v = Member(object, key);
+        if (!v.is_string() || v.get<std::string>().empty()) Fail(key, "expected a non-empty string, got " + v.dump());
+        return v.get<std::string>();
+    }
+
+    const Json& Array(const Json& object, const char* key, std::size_t minSize) const {
+        const Json& v = Member(object, key);
+        if (!v.is_array()) Fail(key, "expected an array, got " + std::string(v.type_name()));
+        if (v.size() < minSize) Fail(key, "expected at least " + std::to_string(minSize) + " entries, got " + std::to_string(v.size()));
+        return v;
+    }
+
+    Reader At(const std::string& entry) const { return Reader(file_, entry); }
+
+private:
+    static std::string Format(float f) {
+        std::ostringstream s;
+        s << f;
+        return s.str();
+    }
+    std::string file_;
+    std::string entry_;
+};
+
+Json ParseFile(const std::string& file, const std::string& text) {
+    Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) throw ContentError{file + ": not valid JSON"};
+    if (!json.is_object()) throw ContentError{file + ": expected a JSON object at the top"};
+    return json;
+}
+
+std::shared_ptr<const GameUnitModel> ReadUnit(const Reader& list, const Json& entry, const std::string& label) {
+    Reader r = list.At(label);
+    if (!entry.is_object()) r.Fail("", "expected an object");
+    auto m = std::make_shared<GameUnitModel>();
+    m->title = r.Text(entry, "title");
+    r = list.At(label + " \"" + m->title + "\"");
+    m->maxHP = r.Number(entry, "maxHP", 0.0f, true);
+    m->attack = r.Number(entry, "attack", 0.0f);
+    m->attackSpeed = r.Number(entry, "attackSpeed", 0.0f);
+    m->attackRate = r.Number(entry, "attackRate", 0.0f);
+    m->attackDuration = r.Number(entry, "attackDuration", 0.0f);
+    m->cooldown = r.Number(entry, "cooldown", 0.0f);
+    m->range = r.Number(entry, "range", 0.0f);
+    m->movementSpeed = r.Number(entry, "movementSpeed", 0.0f);
+    m->coinsToGive = r.Integer(entry, "coinsToGive", 0);
+    m->energyToGive = r.Integer(entry, "energyToGive", 0);
+    return m;
+}
+
+std::vector<std::shared_ptr<const GameUnitModel>> ReadUnits(const Reader& file, const Json& root, const char* key,
+                                                            std::size_t minSize, std::set<std::string>& titles) {
+    std::vector<std::shared_ptr<const GameUnitModel>> units;
+    const Json& list = file.Array(root, key, minSize);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string label = std::string(key) + "[" + std::to_string(i) + "]";
+        auto unit = ReadUnit(file, list[i], label);
+        if (!titles.insert(unit->title).second) {
+            file.At(label).Fail("title", "\"" + unit->title + "\" is used twice");
+        }
+        units.push_back(std::move(unit));
+    }
+    return units;
+}
+
+}  // namespace
+
+std::optional<GameContent> ParseGameContent(const std::string& unitsText, const std::string& levelsText,
+                                            std::string& error) {
+    try {
+        GameContent content;
+        const Json units = ParseFile(kUnitsFile, unitsText);
+        const Reader unitsFile(kUnitsFile, "");
+        std::set<std::string> titles;
+        content.gears = ReadUnits(unitsFile, units, "gears", kMinGearKinds, titles);
+        if (content.gears[0]->title != "mainGear") {
+            unitsFile.At("gears[0]").Fail("title", "the first gear must be \"mainGear\", got \"" + content.gears[0]->title + "\"");
+        }
+        content.enemies = ReadUnits(unitsFile, units, "enemies", 1, titles);
+        std::set<std::string> enemyTitles;
+        for (const auto& e : content.enemies) enemyTitles.insert(e->title);
+
+        const Json levels = ParseFile(kLevelsFile, levelsText);
+        const Reader levelsFile(kLevelsFile, "");
+        const Json& list = levelsFile.Array(levels, "levels", 1);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string label = "levels[" + std::to_string(i) + "]";
+            const Reader r = levelsFile.At(label);
+            if (!list[i].is_object()) r.Fail("", "expected an object");
+            const int scene = r.Integer(list[i], "scene", kFirstPlayScene);
+            if (scene > kLastPlayScene) r.Fail("scene", "expected a play scene from 1 to 9, got " + std::to_string(scene));
+            if (content.levels.count(scene)) r.Fail("scene", "scene " + std::to_string(scene) + " has two levels");
+            auto level = std::make_shared<LevelModel>();
+            const Json& waves = r.Array(list[i], "waves", 1);
+            for (std::size_t w = 0; w < waves.size(); ++w) {
+                const Reader wr = levelsFile.At(label + ".waves[" + std::to_string(w) + "]");
+                if (!waves[w].is_object()) wr.Fail("", "expected an object");
+                WaveModel wave;
+                wave.unitsAmount = wr.Integer(waves[w], "unitsAmount", 1);
+                wave.charachterCreationRate = wr.Number(waves[w], "charachterCreationRate", 0.0f, true);
+                const Json& weights = wr.Array(waves[w], "unitsWeights", 1);
+                for (std::size_t u = 0; u < weights.size(); ++u) {
+                    const Reader ur = levelsFile.At(label + ".waves[" + std::to_string(w) + "].unitsWeights[" +
+                                                    std::to_string(u) + "]");
+                    if (!weights[u].is_object()) ur.Fail("", "expected an object");
+                    WeightedUnit unit;
+                    unit.unitTitle = ur.Text(weights[u], "unitTitle");
+                    if (!enemyTitles.count(unit.unitTitle)) {
+                        ur.Fail("unitTitle", "no enemy in units.json is titled \"" + unit.unitTitle + "\"");
+                    }
+                    unit.weight = ur.Number(weights[u], "weight", 0.0f, true);
+                    wave.unitsWeights.push_back(std::move(unit));
+                }
+                level->waves.push_back(std::move(wave));
+            }
+            content.levels[scene] = std::move(level);
+        }
+        for (int scene = kFirstPlayScene; scene <= kLastPlayScene; ++scene) {
+            if (!content.levels.count(scene)) {
+                throw ContentError{std::string(kLevelsFile) + ": no level for scene " + std::to_string(scene)};
+            }
+        }
+        return content;
+    } catch (const ContentError& e) {
+        error = e.message;
+        return std::nullopt;
+    }
+}
+
+std::optional<GameContent> LoadGameContent(const std::string& dataDir, std::string& error) {
+    auto read = [&](const char* name, std::string& text) {
+        std::ifstream in(dataDir + "/" + name, std::ios::binary);
+        if (!in) {
+            error = dataDir + "/" + name + ": cannot be read";
+            return false;
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        text = s.str();
+        return true;
+    };
+    std::string units;
+    std::string levels;
+    if (!read(kUnitsFile, units) || !read(kLevelsFile, levels)) return std::nullopt;
+    auto content = ParseGameContent(units, levels, error);
+    if (!content) error = dataDir + "/" + error;
+    return content;
+}
+
+}  // namespace gw

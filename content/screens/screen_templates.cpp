@@ -1,0 +1,56 @@
+// Every screen shares one shape: root (canvas + view) > screen > backdrop, window.
+#include "content/screens/screen_templates.h"
+
+#include <string>
+
+#include "content/ui_builder.h"
+#include "platform/inject/template.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "ui/screen_view.h"
+
+namespace gw {
+namespace {
+
+constexpr int kScreenSortingOrder = 10;
+
+template <class View>
+void RegisterScreen(TemplateLibrary& library, const std::string& name, ScreenType type, const std::string& title,
+                    bool withCanvasGroup) {
+    library.Register("Screens/" + name, [name, type, title, withCanvasGroup](Scene& scene, Transform* parent) -> GameObject& {
+        GameObject& root = ui::CanvasRoot(scene, name, kScreenSortingOrder);
+        if (parent) root.transform().SetParent(parent, false);
+        View& view = root.AddComponent<View>();
+        view.screenType = type;
+
+        GameObject& screen = ui::Node(scene, "Screen", &root.transform());
+        if (withCanvasGroup) screen.AddComponent<CanvasGroup>();
+        view.screen = Handle<GameObject>(screen);
+
+        ui::Panel(scene, "Backdrop", &screen.transform(), {0, 0}, {0, 0}, Color{0.02f, 0.03f, 0.06f, 0.72f})
+            .gameObject()
+            .SetActive(false);
+        Image& window = ui::Panel(scene, "Window", &screen.transform(), {900, 1100}, {0, 60},
+                                  Color{0.16f, 0.19f, 0.26f, 1.0f}, "Panel");
+        ui::Label(scene, "Title", &window.transform(), title, 96, {820, 160}, {0, 400});
+        window.gameObject().SetActive(false);
+        screen.SetActive(false);  // switched on by the opening animation
+        return root;
+    });
+}
+
+}  // namespace
+
+void RegisterScreenTemplates(TemplateLibrary& library) {
+    RegisterScreen<VictoryView>(library, "VictoryView", ScreenType::Victory, "Victory!", true);
+    RegisterScreen<DefeatView>(library, "DefeatView", ScreenType::Defeat, "Defeat", true);
+    RegisterScreen<PopUpView>(library, "PopUpView", ScreenType::PopUp, "Notice", false);
+    RegisterScreen<GearCardsStoreView>(library, "GearCardsStoreView", ScreenType::GearCardsStore, "Gear cards", true);
+    RegisterScreen<UpgradeCardsStoreView>(library, "UpgradeCardsStoreView", ScreenType::UpgradeCardsStore, "Upgrades",
+                                          false);
+    RegisterScreen<SettingsView>(library, "SettingsView", ScreenType::Settings, "Settings", true);
+}
+
+}  // namespace gw

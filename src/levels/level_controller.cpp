@@ -1,0 +1,110 @@
+// Level and wave flow, and the spawning of a wave's enemies.
+#include "levels/level_controller.h"
+
+#include <glm/geometric.hpp>
+
+#include "core/game_controller.h"
+#include "levels/wave_model.h"
+#include "platform/analytics/analytics_sdk.h"
+#include "platform/app/engine.h"
+#include "platform/app/event_log.h"
+#include "platform/base/random.h"
+#include "platform/inject/container.h"
+#include "platform/inject/template.h"
+#include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "ring/playfield_controller.h"
+#include "ui/base_view.h"
+#include "units/game_unit.h"
+#include "units/game_unit_model.h"
+
+namespace gw {
+
+void LevelController::Inject(const Container& container) {
+    baseView = container.Resolve<BaseView>();
+    gameController = container.Resolve<GameController>();
+    playfieldController = container.Resolve<PlayfieldController>();
+}
+
+void LevelController::StartrLevel() {
+    if (levels.empty() || !levels[0] || levels[0]->waves.empty()) return;  // content guarantees both
+    currentLevel = levels[0];
+    GameController& game = *gameController;
+    game.OnLevelStartEventHandler.Raise();
+    if (PlayfieldController* playfield = playfieldController.Get()) playfield->GenerateCircularGrid();
+    currentWave = &currentLevel->waves[static_cast<std::size_t>(currentLevelWave)];
+    GameController::GameModel().currentlevelCoins = 0;
+    GameController::GameModel().currentlevelEnergy = 0;
+    game.OnCoinsUpdateEventHandler.Raise();
+    game.OnEnergyUpdateEventHandler.Raise();
+    engine().analytics().LevelStarted(GameController::GameModel().currentlevelIndex);
+    StartWave();
+}
+
+void LevelController::StartWave() {
+    GameController& game = *gameController;
+    game.isPlayingLevel = true;
+    currentWaveProgression = 0;
+    currentWave = &currentLevel->waves[static_cast<std::size_t>(currentLevelWave)];
+    currentWaveLength = currentWave->unitsAmount;
+    StartRoutine(GenerateCurrentWaveEnemies());
+    game.OnWaveStartEventHandler.Raise();
+}
+
+void LevelController::UpdateWaveProgression() {
+    currentWaveProgression += 1;
+    gameController->OnUpdateWaveProgressEventHandler.Raise();
+    if (currentWaveProgression >= currentWaveLength) FinishWave();
+}
+
+void LevelController::FinishWave() {
+    GameController& game = *gameController;
+    currentLevelWave += 1;
+    game.OnWaveFinishEventHandler.Raise();
+    if (currentLevelWave >= static_cast<int>(currentLevel->waves.size())) {
+        game.Victory();
+    } else {
+        game.isPlayingLevel = false;
+        if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::GearCardsStore, 1.0f);
+    }
+}
+
+Routine LevelController::GenerateCurrentWaveEnemies() {
+    for (int i = 0; i < currentWave->unitsAmount; ++i) {
+        const WeightedUnit& entry = currentWave->SelectItem(engine().random());
+        if (const Template* recipe = GetEnemyByTitle(entry.unitTitle)) {
+            GameObject& instance = scene().Instantiate(*recipe);
+            currentWaveEnemies.emplace_back(instance.GetComponent<GameUnit>());
+            const glm::vec3 spawn = GetSpawnPositionOnCameraBorder();
+            instance.transform().SetPosition(spawn);
+            engine().eventLog().Write("unit_spawned", {{"title", entry.unitTitle}, {"x", spawn.x}, {"z", spawn.z}});
+        }
+        co_await WaitSeconds{currentWave->charachterCreationRate};
+    }
+}
+
+glm::vec3 LevelController::GetSpawnPositionOnCameraBorder() {
+    Random& random = engine().random();
+    const float r1 = random.Value();
+    const float r2 = random.Value();
+    const float r3 = random.Value();
+    const float r4 = random.Value();
+    const glm::vec2 candidates[] = {{r1, -0.05f}, {r2, 1.05f}, {-0.05f, r3}, {1.05f, r4}};
+    const glm::vec2 chosen = candidates[random.Range(0, 4)];
+    Camera* camera = Camera::main(scene());
+    if (!camera) return {0.0f, 0.0f, 0.0f};  // a scene without a main camera cannot spawn
+    const float depth = glm::length(camera->transform().position());
+    const glm::vec3 world = camera->ViewportToWorldPoint({chosen.x, chosen.y, depth});
+    return {world.x, 0.0f, world.z};
+}
+
+const Template* LevelController::GetEnemyByTitle(const std::string& title) const {
+    for (const Template* recipe : enemies) {
+        if (!recipe) continue;
+        const GameUnit* unit = recipe->Prototype(engine().prototypeStore()).GetComponent<GameUnit>();
+        if (unit && unit->charachterModel && unit->charachterModel->title == title) return recipe;
+    }
+    return nullptr;
+}
+
+}  // namespace gw

@@ -1,0 +1,14 @@
+// Weighted choice of a wave's enemy kind.
+#include "levels/wave_model.h"
+
+#include "platform/base/random.h"
+
+namespace gw {
+
+const WeightedUnit& WaveModel::SelectItem(Random& random) const {
+    WeightedSelector<const WeightedUnit*> selector;
+    for (const WeightedUnit& unit : unitsWeights) selector.Add(&unit, unit.weight);
+    return *selector.Pick(random);
+}
+
+}  // namespace gw

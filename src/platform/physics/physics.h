@@ -1,0 +1,36 @@
+// Physics queries for game code: sphere overlaps, rays, and the ground plane.
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/scene/layers.h"
+
+namespace gw {
+
+// Shorthands for the scene's PhysicsWorld. Layer masks select by the
+// collider's object layer; triggers are skipped unless asked for.
+class Physics {
+public:
+    static constexpr LayerMask kAllLayers = ~LayerMask{0};
+
+    // Colliders touching or inside the sphere, in creation order.
+    static std::vector<Collider*> OverlapSphere(Scene& scene, glm::vec3 center, float radius, LayerMask mask,
+                                                bool includeTriggers = false);
+    // The nearest hit within maxDistance. Colliders containing the origin are not hit.
+    static bool Raycast(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit,
+                        bool includeTriggers = false);
+    // Every collider the ray enters within maxDistance, nearest first.
+    static std::vector<RaycastHit> RaycastAll(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask,
+                                              bool includeTriggers = false);
+
+    // The ground is no collider: where the ray meets the plane y = height, if
+    // it does in front of the origin.
+    static bool RaycastGroundPlane(const Ray& ray, float height, glm::vec3& point);
+};
+
+}  // namespace gw

@@ -1,0 +1,61 @@
+// The geometry behind PhysicsWorld: what a backend must answer, without any library's types.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/physics/world_shape.h"
+
+namespace gw {
+
+// Colliders are named by their slot in the world. The world decides which
+// ones a query may see (layers, triggers, liveness), so every backend filters
+// alike and only does geometry.
+class SlotFilter {
+public:
+    virtual ~SlotFilter() = default;
+    virtual bool Accepts(std::uint32_t slot) const = 0;
+};
+
+class PairFilter {
+public:
+    virtual ~PairFilter() = default;
+    virtual bool Accepts(std::uint32_t a, std::uint32_t b) const = 0;
+};
+
+struct BackendHit {
+    std::uint32_t slot = 0;
+    float distance = 0.0f;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+};
+
+using SlotPair = std::pair<std::uint32_t, std::uint32_t>;
+
+class PhysicsBackend {
+public:
+    virtual ~PhysicsBackend() = default;
+
+    virtual void Insert(std::uint32_t slot, const WorldShape& shape) = 0;
+    virtual void Update(std::uint32_t slot, const WorldShape& shape) = 0;
+    virtual void Erase(std::uint32_t slot) = 0;
+
+    // Appends each accepted collider the sphere touches, once, in any order.
+    virtual void OverlapSphere(glm::vec3 center, float radius, const SlotFilter& filter,
+                               std::vector<std::uint32_t>& out) = 0;
+    // Appends where the ray (unit direction) first enters each accepted
+    // collider within maxDistance, one hit per collider, in any order.
+    virtual void Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SlotFilter& filter,
+                         std::vector<BackendHit>& out) = 0;
+    // Appends each accepted pair whose shapes penetrate, once, in any order.
+    virtual void TouchingPairs(const PairFilter& filter, std::vector<SlotPair>& out) = 0;
+};
+
+// Bullet's collision module: broadphase tree, GJK for rays and convex pairs.
+std::unique_ptr<PhysicsBackend> MakeBulletBackend();
+
+}  // namespace gw

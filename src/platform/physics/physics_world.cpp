@@ -1,0 +1,239 @@
+// The scene's physics world: collider registry, transform sync, query filters and trigger enters.
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_backend.h"
+#include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+
+namespace gw {
+namespace {
+
+// Rays are finite for the backend; nothing in a level is this far away.
+constexpr float kMaxRayDistance = 1.0e4f;
+
+bool Live(const Collider& c) { return !c.IsDestroying() && !c.gameObject().IsDestroying(); }
+
+bool MovedSince(const Transform& transform, std::uint64_t stamp) {
+    for (const Transform* t = &transform; t; t = t->parent()) {
+        if (t->changeStamp() > stamp) return true;
+    }
+    return false;
+}
+
+bool ByDistanceThenOrder(const RaycastHit& a, const RaycastHit& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.collider->creationOrder() < b.collider->creationOrder();
+}
+
+}  // namespace
+
+class PhysicsWorld::QueryFilter final : public SlotFilter {
+public:
+    QueryFilter(const PhysicsWorld& world, LayerMask mask, bool includeTriggers, const glm::vec3* rayOrigin)
+        : world_(world), mask_(mask), includeTriggers_(includeTriggers), rayOrigin_(rayOrigin) {}
+
+    bool Accepts(std::uint32_t slot) const override {
+        const Entry& entry = world_.entries_[slot];
+        const Collider* c = entry.collider;
+        if (!c || (mask_ & Layers::Bit(c->gameObject().layer())) == 0) return false;
+        if (c->isTrigger && !includeTriggers_) return false;
+        if (!Live(*c)) return false;
+        return !rayOrigin_ || !entry.shape.Contains(*rayOrigin_);
+    }
+
+private:
+    const PhysicsWorld& world_;
+    LayerMask mask_;
+    bool includeTriggers_;
+    const glm::vec3* rayOrigin_;
+};
+
+// Only pairs with a trigger matter: solid against solid never raises an event.
+class PhysicsWorld::ContactFilter final : public PairFilter {
+public:
+    explicit ContactFilter(const PhysicsWorld& world) : world_(world) {}
+
+    bool Accepts(std::uint32_t a, std::uint32_t b) const override {
+        const Collider* ca = world_.entries_[a].collider;
+        const Collider* cb = world_.entries_[b].collider;
+        if (!ca || !cb || (!ca->isTrigger && !cb->isTrigger)) return false;
+        if (&ca->gameObject() == &cb->gameObject()) return false;
+        return Live(*ca) && Live(*cb);
+    }
+
+private:
+    const PhysicsWorld& world_;
+};
+
+PhysicsWorld::PhysicsWorld(Scene&) : backend_(MakeBulletBackend()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Entry& entry : entries_) {
+        if (entry.collider) entry.collider->world_ = nullptr;
+    }
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    if (collider.world_) return;
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& entry = entries_[slot];
+    entry.collider = &collider;
+    entry.shape = collider.ComputeWorldShape();
+    entry.shapeChanged = false;
+    collider.world_ = this;
+    collider.slot_ = slot;
+    backend_->Insert(slot, entry.shape);
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    if (collider.world_ != this) return;
+    const std::uint32_t slot = collider.slot_;
+    backend_->Erase(slot);
+    entries_[slot] = Entry{};
+    freeSlots_.push_back(slot);
+    collider.world_ = nullptr;
+    // Back in contact after re-enabling counts as a new contact start.
+    const std::uint64_t order = collider.creationOrder();
+    std::erase_if(touching_, [order](const auto& pair) { return pair.first == order || pair.second == order; });
+}
+
+void PhysicsWorld::MarkShapeChanged(Collider& collider) {
+    entries_[collider.slot_].shapeChanged = true;
+    shapesChanged_ = true;
+}
+
+void PhysicsWorld::Sync() {
+    const std::uint64_t latest = Transform::LatestChangeStamp();
+    if (latest == syncedStamp_ && !shapesChanged_) return;
+    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+        Entry& entry = entries_[slot];
+        if (!entry.collider) continue;
+        if (!entry.shapeChanged && !MovedSince(entry.collider->transform(), syncedStamp_)) continue;
+        entry.shapeChanged = false;
+        const WorldShape shape = entry.collider->ComputeWorldShape();
+        if (shape == entry.shape) continue;
+        entry.shape = shape;
+        backend_->Update(slot, shape);
+    }
+    syncedStamp_ = latest;
+    shapesChanged_ = false;
+}
+
+void PhysicsWorld::BeforeUpdate() {
+    Sync();
+    FindContacts();
+}
+
+void PhysicsWorld::FindContacts() {
+    std::vector<SlotPair> pairs;
+    if (colliderCount() > 1) backend_->TouchingPairs(ContactFilter(*this), pairs);
+
+    std::vector<Contact> now;
+    now.reserve(pairs.size());
+    for (auto [slotA, slotB] : pairs) {
+        Collider* a = entries_[slotA].collider;
+        Collider* b = entries_[slotB].collider;
+        if (a->creationOrder() > b->creationOrder()) std::swap(a, b);
+        now.push_back({a->creationOrder(), b->creationOrder(), a, b});
+    }
+    std::sort(now.begin(), now.end(), [](const Contact& x, const Contact& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    });
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const Contact& x, const Contact& y) { return x.first == y.first && x.second == y.second; }),
+              now.end());
+
+    std::vector<Contact> entered;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;
+    touching.reserve(now.size());
+    for (const Contact& contact : now) {
+        const std::pair<std::uint64_t, std::uint64_t> key{contact.first, contact.second};
+        if (!std::binary_search(touching_.begin(), touching_.end(), key)) entered.push_back(contact);
+        touching.push_back(key);
+    }
+    // Replaced before delivery: a handler that disables a collider removes its pairs.
+    touching_ = std::move(touching);
+
+    for (const Contact& contact : entered) {
+        Deliver(contact.a, contact.b);
+        Deliver(contact.b, contact.a);
+    }
+}
+
+void PhysicsWorld::Deliver(const Handle<Collider>& self, const Handle<Collider>& other) {
+    const auto stillTouching = [&] {
+        const Collider* s = self.Get();
+        const Collider* o = other.Get();
+        return s && o && s->world_ == this && o->world_ == this && Live(*s) && Live(*o);
+    };
+    if (!stillTouching()) return;
+    // Handlers may add or destroy components: walk a snapshot.
+    std::vector<Handle<Component>> targets;
+    for (const auto& component : self->gameObject().components()) targets.emplace_back(component.get());
+    for (const Handle<Component>& target : targets) {
+        if (!stillTouching()) return;
+        Component* component = target.Get();
+        if (component && !component->IsDestroying()) component->OnTriggerEnter(*other);
+    }
+}
+
+void PhysicsWorld::CastRay(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers) {
+    hits_.clear();
+    const float length = glm::length(ray.direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f)) return;
+    Sync();
+    const glm::vec3 direction = ray.direction / length;
+    const QueryFilter filter(*this, mask, includeTriggers, &ray.origin);
+    backend_->Raycast(ray.origin, direction, std::min(maxDistance, kMaxRayDistance), filter, hits_);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, LayerMask mask,
+                                                   bool includeTriggers) {
+    std::vector<Collider*> out;
+    if (!(radius >= 0.0f)) return out;
+    Sync();
+    slots_.clear();
+    backend_->OverlapSphere(center, radius, QueryFilter(*this, mask, includeTriggers, nullptr), slots_);
+    out.reserve(slots_.size());
+    for (std::uint32_t slot : slots_) out.push_back(entries_[slot].collider);
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
+    return out;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit,
+                           bool includeTriggers) {
+    CastRay(ray, maxDistance, mask, includeTriggers);
+    bool found = false;
+    for (const BackendHit& h : hits_) {
+        const RaycastHit candidate{h.point, h.normal, h.distance, entries_[h.slot].collider};
+        if (!found || ByDistanceThenOrder(candidate, hit)) hit = candidate;
+        found = true;
+    }
+    return found;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
+                                                 bool includeTriggers) {
+    CastRay(ray, maxDistance, mask, includeTriggers);
+    std::vector<RaycastHit> out;
+    out.reserve(hits_.size());
+    for (const BackendHit& h : hits_) out.push_back({h.point, h.normal, h.distance, entries_[h.slot].collider});
+    std::sort(out.begin(), out.end(), ByDistanceThenOrder);
+    return out;
+}
+
+}  // namespace gw

@@ -1,0 +1,41 @@
+// Per-renderer material copies and the material tweens.
+#include "platform/render/mesh_renderer.h"
+
+#include "platform/scene/object.h"
+
+namespace gw {
+
+Material& MeshRenderer::material() {
+    if (!HasOwnMaterial()) {
+        auto copy = sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
+        if (sharedMaterial) copy->name += " (Instance)";
+        own_ = copy;
+        sharedMaterial = std::move(copy);
+    }
+    return *sharedMaterial;
+}
+
+// A weak pointer, not an address: a freed copy's address may come back as
+// someone else's shared material.
+bool MeshRenderer::HasOwnMaterial() const { return sharedMaterial && own_.lock() == sharedMaterial; }
+
+namespace tween {
+
+TweenRef MaterialColor(MeshRenderer& owner, const std::string& property, Color to, float duration) {
+    const Color from = owner.material().GetColor(property);
+    Handle<MeshRenderer> renderer(owner);
+    // Writes through material() each frame, so a material swapped in
+    // mid-tween still gets the colour.
+    return ColorTo(owner, from, to, duration,
+                   [renderer, property](Color c) { renderer->material().SetColor(property, c); });
+}
+
+TweenRef MaterialFloat(MeshRenderer& owner, const std::string& property, float to, float duration) {
+    const float from = owner.material().GetFloat(property);
+    Handle<MeshRenderer> renderer(owner);
+    return Float(owner, from, to, duration,
+                 [renderer, property](float v) { renderer->material().SetFloat(property, v); });
+}
+
+}  // namespace tween
+}  // namespace gw

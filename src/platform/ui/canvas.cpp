@@ -1,0 +1,117 @@
+// Canvas scaling, its mapping to the screen and the draw order of canvases and graphics.
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+
+#include "platform/app/engine.h"
+#include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace gw {
+namespace {
+
+glm::vec2 ScreenSize(const Canvas& canvas) {
+    const Screen& screen = canvas.engine().screen();
+    return {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+}
+
+// Depth first in hierarchy order; stops at the first canvas on each branch.
+void CollectRootCanvases(const GameObject& object, std::vector<Canvas*>& out) {
+    if (!object.activeInHierarchy() || object.IsDestroying()) return;
+    if (Canvas* canvas = object.GetComponent<Canvas>()) {
+        if (canvas->enabled()) out.push_back(canvas);
+        return;
+    }
+    const Transform& t = object.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) CollectRootCanvases(t.GetChild(i).gameObject(), out);
+}
+
+void CollectGraphics(const GameObject& object, bool isRoot, std::vector<Graphic*>& out) {
+    if (!object.activeInHierarchy() || object.IsDestroying()) return;
+    if (!isRoot) {
+        if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    }
+    for (Graphic* g : object.GetComponents<Graphic>()) {
+        if (g->enabled()) out.push_back(g);
+    }
+    const Transform& t = object.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) CollectGraphics(t.GetChild(i).gameObject(), false, out);
+}
+
+}  // namespace
+
+float Canvas::scaleFactor() const {
+    if (renderMode == RenderMode::WorldSpace) return 1.0f;
+    const glm::vec2 screen = ScreenSize(*this);
+    const float scale = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    return scale > 0.0f ? scale : 1.0f;  // a zero-sized screen or reference must not divide by zero
+}
+
+Rect Canvas::rect() const {
+    if (renderMode == RenderMode::WorldSpace) {
+        if (const RectTransform* rt = gameObject().GetComponent<RectTransform>()) {
+            return {-rt->pivot * rt->sizeDelta, rt->sizeDelta};
+        }
+        return {-0.5f * referenceResolution, referenceResolution};
+    }
+    const glm::vec2 size = ScreenSize(*this) / scaleFactor();
+    return {-0.5f * size, size};
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const Transform* t = transform().parent(); t; t = t->parent()) {
+        if (t->gameObject().GetComponent<Canvas>()) return false;
+    }
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (const Transform* t = transform().parent(); t; t = t->parent()) {
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
+    }
+    return root;
+}
+
+Camera* Canvas::eventCamera() const {
+    if (Camera* camera = worldCamera.Get()) return camera;
+    return Camera::main(scene());
+}
+
+glm::vec2 Canvas::CanvasToScreenPoint(glm::vec3 canvasPoint) const {
+    if (renderMode == RenderMode::WorldSpace) {
+        const Camera* camera = eventCamera();
+        if (!camera) return glm::vec2(0.0f);
+        return glm::vec2(camera->WorldToScreenPoint(CanvasToWorldPoint(canvasPoint)));
+    }
+    return (glm::vec2(canvasPoint) - rect().min) * scaleFactor();
+}
+
+glm::vec3 Canvas::CanvasToWorldPoint(glm::vec3 canvasPoint) const {
+    if (renderMode == RenderMode::WorldSpace) {
+        return glm::vec3(transform().localToWorldMatrix() * glm::vec4(canvasPoint, 1.0f));
+    }
+    const glm::vec2 screen = CanvasToScreenPoint(canvasPoint);
+    const Camera* camera = worldCamera.Get();
+    if (!camera) return glm::vec3(screen, 0.0f);  // no camera: the canvas lies on the screen plane
+    const glm::vec2 size = ScreenSize(*this);
+    return camera->ViewportToWorldPoint({screen.x / size.x, screen.y / size.y, planeDistance});
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(const Scene& scene) {
+    std::vector<Canvas*> roots;
+    for (GameObject* object : scene.RootObjects()) CollectRootCanvases(*object, roots);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
+    std::vector<Graphic*> out;
+    if (isActiveAndEnabled()) CollectGraphics(gameObject(), true, out);
+    return out;
+}
+
+}  // namespace gw

@@ -1,0 +1,26 @@
+// The view on the root of a screen template, and the screens' views.
+#pragma once
+
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "ui/screen_type.h"
+
+namespace gw {
+
+class GameObject;
+
+// A screen template's root: child 0 is the screen object (backdrop, window).
+class ScreenView : public Component {
+public:
+    Handle<GameObject> screen;
+    ScreenType screenType = ScreenType::PopUp;
+};
+
+class VictoryView : public ScreenView {};
+class DefeatView : public ScreenView {};
+class PopUpView : public ScreenView {};
+class GearCardsStoreView : public ScreenView {};
+class UpgradeCardsStoreView : public ScreenView {};
+class SettingsView : public ScreenView {};
+
+}  // namespace gw

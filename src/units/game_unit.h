@@ -1,0 +1,47 @@
+// The core of every gear and enemy: hit points, stats and the per-unit events.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/flow/event.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "units/unit_type.h"
+
+namespace gw {
+
+class Animator;
+class Multiplier;
+struct GameUnitModel;
+
+class GameUnit : public Component {
+public:
+    Event<float> OnDamageReceiveEventHandler;
+    Event<> OnUpdateHPEventHandler;
+    Event<GameUnit*> OnAttackEventHandler;
+    Event<bool> OnMoveEventHandler;
+    Event<> OnDeathEventHandler;
+    Event<> OnStartDragEventHandler;
+    Event<> OnEndDragEventHandler;
+
+    UnitType unitType = UnitType::Enemy;
+    std::shared_ptr<const GameUnitModel> charachterModel;  // set with the content
+    std::vector<Handle<GameUnit>> detectedEnemies;        // index 0 is the target
+    Handle<Animator> animator;
+    std::vector<Handle<Multiplier>> multipliersList;
+    float currentHP = 0.0f;
+
+    void Start() override;
+
+    void ReceiveDamage(float damage);
+    void Attack(GameUnit* target) { OnAttackEventHandler.Raise(target); }
+    void MoveUnit(bool isMove) { OnMoveEventHandler.Raise(isMove); }
+    void Death();
+    void UpdateHP() { OnUpdateHPEventHandler.Raise(); }
+
+private:
+    void ClearEventsListeners();
+};
+
+}  // namespace gw

@@ -1,0 +1,101 @@
+// Victory and defeat, and the record a play scene starts with.
+#include <gtest/gtest.h>
+
+#include "core/game_controller.h"
+#include "core/saving_system.h"
+#include "support/play_scene.h"
+
+namespace gw {
+namespace {
+
+class GameControllerTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::unique_ptr<test::PlaySceneRun> play;
+
+    GameController& Start() {
+        play = std::make_unique<test::PlaySceneRun>(dir);
+        play->run.Step();
+        return play->Find<GameController>();
+    }
+    std::size_t Count(const std::string& needle) { return play->run.EventsWith(needle).size(); }
+};
+
+TEST_F(GameControllerTest, FirstStartUsesDefaultsAndWritesNothing) {
+    GameController& game = Start();
+    play->run.StepFrames(30);
+    EXPECT_EQ(GameController::GameModel(), GameModel{});
+    EXPECT_EQ(Count(R"("text":"No save data to load")"), 1u);
+    EXPECT_FALSE(dir.Exists("GameModel"));
+    EXPECT_FALSE(game.isPlayingLevel);
+    EXPECT_EQ(play->run.engine.clock().targetFrameRate, 120);
+}
+
+TEST_F(GameControllerTest, SceneLoadReplacesTheRecordFromTheFile) {
+    dir.Write("GameModel", SavingSystem<GameModel>::ToJson(GameModel{0, 0, 6, 0, 0, true, false, true, true}));
+    GameController::GameModel().currentlevelIndex = 42;  // unsaved change from an earlier scene
+    Start();
+    EXPECT_EQ(GameController::GameModel().currentlevelIndex, 6);
+    EXPECT_FALSE(GameController::GameModel().isSoundOn);
+    EXPECT_EQ(Count(R"("text":"Loaded: {)"), 1u);
+}
+
+TEST_F(GameControllerTest, VictoryOpensOneScreenSavesTheNextLevelAndEndsTheLevelOnce) {
+    GameController& game = Start();
+    game.isPlayingLevel = true;
+    game.Victory();
+    EXPECT_FALSE(game.isPlayingLevel);
+    EXPECT_NE(dir.Read("GameModel").find(R"("currentlevelIndex":1,)"), std::string::npos);
+
+    game.Victory();
+    game.Defeat();
+    play->run.StepFrames(5);
+    EXPECT_EQ(Count(R"("event":"screen_opened","type":"Victory")"), 1u);
+    EXPECT_EQ(Count(R"("event":"screen_opened")"), 1u);
+    EXPECT_EQ(Count(R"("name":"level_completed")"), 1u);
+    EXPECT_EQ(Count(R"("name":"level_failed")"), 0u);
+    EXPECT_EQ(Count(R"("event":"OnVictoryEventHandler")"), 1u);
+    EXPECT_EQ(Count("save_written"), 1u);
+    EXPECT_EQ(GameController::GameModel().currentlevelIndex, 1);
+}
+
+TEST_F(GameControllerTest, DefeatOpensOneScreenReportsOutOfGearsAndSavesNothing) {
+    GameController& game = Start();
+    int defeats = 0;
+    Subscription counted = game.OnDefeatEventHandler.Subscribe([&] { ++defeats; });
+    game.isPlayingLevel = true;
+    game.Defeat();
+    game.Defeat();  // the ring empties in the same frame as the main gear dies
+    game.Victory();
+    play->run.StepFrames(5);
+    EXPECT_EQ(defeats, 1);
+    EXPECT_EQ(Count(R"("event":"screen_opened","type":"Defeat")"), 1u);
+    EXPECT_EQ(Count(R"("event":"screen_opened")"), 1u);
+    const auto failed = play->run.EventsWith(R"("name":"level_failed")");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find(R"("reason":"Out of gears")"), std::string::npos) << failed[0];
+    EXPECT_EQ(Count("save_written"), 0u);
+    EXPECT_FALSE(dir.Exists("GameModel"));
+    EXPECT_EQ(GameController::GameModel().currentlevelIndex, 0);
+}
+
+TEST_F(GameControllerTest, OutcomesWhileNotPlayingAreIgnored) {
+    GameController& game = Start();
+    game.Victory();
+    game.Defeat();
+    play->run.StepFrames(2);
+    EXPECT_EQ(Count("screen_opened"), 0u);
+    EXPECT_EQ(Count(R"("event":"analytics")"), 0u);
+    EXPECT_FALSE(dir.Exists("GameModel"));
+}
+
+TEST_F(GameControllerTest, EveryRaiseIsLoggedEvenWithoutSubscribers) {
+    GameController& game = Start();
+    game.OnWaveStartEventHandler.Raise();
+    game.OnCreateFloatingTextEventHandler.Raise({1, 2, 3}, "+5", ColorType::Green);
+    EXPECT_EQ(Count(R"("event":"OnWaveStartEventHandler")"), 1u);
+    EXPECT_EQ(Count(R"("event":"OnCreateFloatingTextEventHandler")"), 1u);
+}
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,157 @@
+// Generated meshes: valid arrays, unit normals, outward winding, closed volumes and bounds.
+#include "platform/render/mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+
+#include <glm/geometric.hpp>
+
+#include "support/param_name.h"
+
+namespace gw {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+struct BuilderCase {
+    const char* label;
+    std::function<std::shared_ptr<Mesh>()> build;
+    glm::vec3 size;  // of the bounds
+    bool closed;     // encloses a volume: winding is checked through it
+    float volume;    // of the closed shape
+};
+
+class MeshBuilder : public testing::TestWithParam<BuilderCase> {
+protected:
+    // Twice the area and the outward direction of triangle t.
+    static glm::vec3 FaceCross(const Mesh& m, std::size_t t) {
+        const glm::vec3 a = m.vertices[m.indices[3 * t]];
+        return glm::cross(m.vertices[m.indices[3 * t + 1]] - a, m.vertices[m.indices[3 * t + 2]] - a);
+    }
+};
+
+// A regular n-gon prism: what a faceted cylinder really holds.
+float PrismVolume(float r, float h, int n) {
+    return 0.5f * static_cast<float>(n) * r * r * std::sin(2.0f * kPi / static_cast<float>(n)) * h;
+}
+
+TEST_P(MeshBuilder, HasValidArraysAndUnitNormals) {
+    const auto mesh = GetParam().build();
+    ASSERT_TRUE(mesh->IsValid());
+    EXPECT_GT(mesh->triangleCount(), 0u);
+    EXPECT_EQ(mesh->uvs.size(), mesh->vertices.size());
+    EXPECT_FALSE(mesh->name.empty());
+    for (const glm::vec3& n : mesh->normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-5f);
+}
+
+TEST_P(MeshBuilder, TrianglesAreNonDegenerateAndFaceTheirNormals) {
+    const auto mesh = GetParam().build();
+    for (std::size_t t = 0; t < mesh->triangleCount(); ++t) {
+        const glm::vec3 face = FaceCross(*mesh, t);
+        ASSERT_GT(glm::length(face), 1e-7f) << "triangle " << t;
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_GT(glm::dot(glm::normalize(face), mesh->normals[mesh->indices[3 * t + k]]), 0.0f)
+                << "triangle " << t << " corner " << k;
+        }
+    }
+}
+
+TEST_P(MeshBuilder, ClosedShapesWindOutwardAndEncloseTheirVolume) {
+    if (!GetParam().closed) GTEST_SKIP() << "open shape";
+    const auto mesh = GetParam().build();
+    // Divergence theorem: the signed volume is positive only if every face winds
+    // outward, and matches only if no face is missing.
+    float volume = 0.0f;
+    for (std::size_t t = 0; t < mesh->triangleCount(); ++t) {
+        const glm::vec3 a = mesh->vertices[mesh->indices[3 * t]];
+        const glm::vec3 b = mesh->vertices[mesh->indices[3 * t + 1]];
+        const glm::vec3 c = mesh->vertices[mesh->indices[3 * t + 2]];
+        volume += glm::dot(a, glm::cross(b, c)) / 6.0f;
+        // Convex and centred: every face looks away from the origin.
+        EXPECT_GT(glm::dot(FaceCross(*mesh, t), (a + b + c) / 3.0f), 0.0f) << "triangle " << t;
+    }
+    EXPECT_NEAR(volume, GetParam().volume, GetParam().volume * 0.02f);
+}
+
+TEST_P(MeshBuilder, BoundsAreCentredWithTheRequestedSize) {
+    const Bounds b = GetParam().build()->bounds();
+    const glm::vec3 size = b.size();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(size[axis], GetParam().size[axis], 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(b.center()[axis], 0.0f, 1e-4f) << "axis " << axis;
+    }
+    EXPECT_TRUE(b.Contains({0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mesh, MeshBuilder,
+    testing::Values(
+        BuilderCase{"Cube", [] { return Mesh::Box(); }, glm::vec3(1.0f), true, 1.0f},
+        BuilderCase{"FlatBox", [] { return Mesh::Box({2.0f, 0.5f, 3.0f}); }, {2.0f, 0.5f, 3.0f}, true, 3.0f},
+        BuilderCase{"Cylinder", [] { return Mesh::Cylinder(0.5f, 2.0f, 16); }, {1.0f, 2.0f, 1.0f}, true,
+                    PrismVolume(0.5f, 2.0f, 16)},
+        // Fewer than three segments is still a closed solid: a triangular prism.
+        BuilderCase{"CylinderTooFewSegments", [] { return Mesh::Cylinder(1.0f, 1.0f, 1); },
+                    {1.5f, 1.0f, 2.0f * std::sin(2.0f * kPi / 3.0f)}, true, PrismVolume(1.0f, 1.0f, 3)},
+        BuilderCase{"Sphere", [] { return Mesh::Sphere(); }, glm::vec3(1.0f), true, 4.0f / 3.0f * kPi * 0.125f},
+        BuilderCase{"CoarseSphere", [] { return Mesh::Sphere(2.0f, 3, 2); }, {3.0f, 4.0f, 2.0f * 2.0f * std::sin(2.0f * kPi / 3.0f)},
+                    true, 2.0f * PrismVolume(2.0f, 2.0f, 3) / 3.0f},
+        BuilderCase{"Plane", [] { return Mesh::Plane(4.0f); }, {4.0f, 0.0f, 4.0f}, false, 0.0f},
+        BuilderCase{"SubdividedPlane", [] { return Mesh::Plane(2.0f, 3); }, {2.0f, 0.0f, 2.0f}, false, 0.0f}),
+    test::LabelName());
+
+TEST(Mesh, PlanesFaceUpAndSplitIntoCells) {
+    const auto mesh = Mesh::Plane(2.0f, 3);
+    EXPECT_EQ(mesh->vertices.size(), 16u);
+    EXPECT_EQ(mesh->triangleCount(), 18u);
+    for (std::size_t t = 0; t < mesh->triangleCount(); ++t) {
+        const glm::vec3 a = mesh->vertices[mesh->indices[3 * t]];
+        const glm::vec3 face = glm::cross(mesh->vertices[mesh->indices[3 * t + 1]] - a, mesh->vertices[mesh->indices[3 * t + 2]] - a);
+        EXPECT_GT(face.y, 0.0f);
+    }
+}
+
+TEST(Mesh, BoxFacesHaveSharpEdges) {
+    const auto box = Mesh::Box();
+    // Four corners per face, none shared, so each face keeps its flat normal.
+    EXPECT_EQ(box->vertices.size(), 24u);
+    EXPECT_EQ(box->triangleCount(), 12u);
+}
+
+TEST(Mesh, IsValidCatchesBrokenArrays) {
+    const auto broken = [](const std::function<void(Mesh&)>& breakIt) {
+        auto mesh = Mesh::Box();
+        breakIt(*mesh);
+        return mesh->IsValid();
+    };
+    EXPECT_TRUE(broken([](Mesh&) {}));
+    EXPECT_FALSE(broken([](Mesh& m) { m.indices.back() = static_cast<std::uint32_t>(m.vertices.size()); }));
+    EXPECT_FALSE(broken([](Mesh& m) { m.indices.pop_back(); }));
+    EXPECT_FALSE(broken([](Mesh& m) { m.normals.pop_back(); }));
+    EXPECT_FALSE(broken([](Mesh& m) { m.uvs.pop_back(); }));
+    EXPECT_FALSE(broken([](Mesh& m) { m.colors.resize(3); }));
+    EXPECT_TRUE(broken([](Mesh& m) { m.uvs.clear(); }));  // uvs are optional
+}
+
+TEST(Mesh, PaintColoursEveryVertex) {
+    auto mesh = Mesh::Cylinder(1.0f, 1.0f, 8);
+    const Color brass{0.8f, 0.6f, 0.2f, 1.0f};
+    mesh->Paint(brass);
+    ASSERT_EQ(mesh->colors.size(), mesh->vertices.size());
+    EXPECT_TRUE(mesh->IsValid());
+    for (const Color& c : mesh->colors) EXPECT_EQ(c, brass);
+}
+
+TEST(Mesh, EmptyMeshHasAZeroBoundsAtTheOrigin) {
+    const Bounds b = Mesh().bounds();
+    EXPECT_EQ(b.min, glm::vec3(0.0f));
+    EXPECT_EQ(b.max, glm::vec3(0.0f));
+    EXPECT_TRUE(Mesh().IsValid());
+}
+
+}  // namespace
+}  // namespace gw

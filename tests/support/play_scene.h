@@ -1,0 +1,27 @@
+// Runs a real play scene of the game headless, with a data folder on disk.
+#pragma once
+
+#include "content/game.h"
+#include "support/temp_dir.h"
+#include "support/test_engine.h"
+
+namespace gw::test {
+
+// Scene 1 of the game with a fresh data folder; write files into `dir`
+// before constructing the run (use PlaySceneRun(dir) after preparing it).
+class PlaySceneRun {
+public:
+    explicit PlaySceneRun(const TempDir& dir, int scene = 1)
+        : run(&RegisterGame, scene, {.dataDir = dir.path(), .recordEvents = true}) {}
+
+    template <class T>
+    T& Find() {
+        T* found = FindObjectOfType<T>(run.scene());
+        if (!found) detail::NullHandleDereferenced();
+        return *found;
+    }
+
+    TestEngine run;
+};
+
+}  // namespace gw::test
