@@ -19,7 +19,7 @@ constexpr const char* kDefaultLine =
 class SaveFileTest : public ::testing::Test {
 protected:
     test::TempDir dir;
-    test::TestEngine run{[](Scene&) {}, {.dataDir = dir.path(), .recordEvents = true}};
+    test::TestEngine run{[](Scene&) {}, test::RecordingEvents(dir.path())};
 
     std::vector<std::string> LogLines() { return run.EventsWith(R"("event":"log")"); }
 };

@@ -12,7 +12,7 @@ namespace gw::test {
 class PlaySceneRun {
 public:
     explicit PlaySceneRun(const TempDir& dir, int scene = 1)
-        : run(&RegisterGame, scene, {.dataDir = dir.path(), .recordEvents = true}) {}
+        : run(&RegisterGame, scene, RecordingEvents(dir.path())) {}
 
     template <class T>
     T& Find() {

@@ -20,6 +20,13 @@ struct TestEngineOptions {
     bool recordEvents = false;  // write the event log to a temp file for Events()
 };
 
+inline TestEngineOptions RecordingEvents(std::string dataDir = {}) {
+    TestEngineOptions options;
+    options.dataDir = std::move(dataDir);
+    options.recordEvents = true;
+    return options;
+}
+
 // An engine whose scene 0 is built by `build`; Step() runs fixed 60 fps frames.
 class TestEngine {
 public:

@@ -1,0 +1,98 @@
+// The shipped content loads, and broken content names the file, entry and field.
+#include <gtest/gtest.h>
+
+#include "content/content_loader.h"
+#include "levels/wave_model.h"
+#include "units/game_unit_model.h"
+
+namespace gw {
+namespace {
+
+TEST(ContentLoader, ShippedContentLoads) {
+    std::string error;
+    const auto content = LoadGameContent(std::string(GW_CONTENT_DIR) + "/data", error);
+    ASSERT_TRUE(content) << error;
+    EXPECT_EQ(content->gears.front()->title, "mainGear");
+    EXPECT_GE(content->gears.size(), 7u);
+    EXPECT_GE(content->enemies.size(), 3u);
+    EXPECT_EQ(content->levels.size(), 9u);
+}
+
+constexpr const char* kUnits = R"({"gears":[
+  {"title":"mainGear","maxHP":60,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":90,"coinsToGive":0,"energyToGive":0},
+  {"title":"a","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0},
+  {"title":"b","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0},
+  {"title":"c","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0},
+  {"title":"d","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0},
+  {"title":"e","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0}],
+ "enemies":[
+  {"title":"grunt","maxHP":10,"attack":2,"attackSpeed":1,"attackRate":1,"attackDuration":0,"cooldown":0,"range":1,"movementSpeed":1,"coinsToGive":3,"energyToGive":2}]})";
+
+std::string Levels(const std::string& firstWave) {
+    std::string text = R"({"levels":[)";
+    for (int scene = 1; scene <= 9; ++scene) {
+        if (scene > 1) text += ",";
+        text += R"({"scene":)" + std::to_string(scene) + R"(,"waves":[)" +
+                (scene == 1 ? firstWave : R"({"unitsAmount":1,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})") +
+                "]}";
+    }
+    return text + "]}";
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST(ContentLoader, BrokenContentNamesWhereItIs) {
+    const std::string goodWave =
+        R"({"unitsAmount":3,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})";
+    ASSERT_TRUE([&] {
+        std::string e;
+        return ParseGameContent(kUnits, Levels(goodWave), e).has_value();
+    }());
+    struct Case {
+        const char* label;
+        std::string units;
+        std::string levels;
+        const char* message;
+    } cases[] = {
+        {"bad json", "{", Levels(goodWave), "units.json: not valid JSON"},
+        {"missing field", Replace(kUnits, R"("maxHP":60,)", ""), Levels(goodWave),
+         R"(units.json: gears[0] "mainGear": field "maxHP": missing)"},
+        {"wrong type", Replace(kUnits, R"("maxHP":10)", R"("maxHP":"ten")"), Levels(goodWave),
+         R"(units.json: enemies[0] "grunt": field "maxHP": expected a number, got "ten")"},
+        {"zero hp", Replace(kUnits, R"("maxHP":10)", R"("maxHP":0)"), Levels(goodWave),
+         R"(enemies[0] "grunt": field "maxHP": expected a number > 0)"},
+        {"fractional coins", Replace(kUnits, R"("coinsToGive":3)", R"("coinsToGive":2.5)"), Levels(goodWave),
+         R"(field "coinsToGive": expected a whole number)"},
+        {"main gear not first", Replace(kUnits, R"("title":"mainGear")", R"("title":"other")"), Levels(goodWave),
+         R"(gears[0]: field "title": the first gear must be "mainGear")"},
+        {"duplicate title", Replace(kUnits, R"("title":"e")", R"("title":"a")"), Levels(goodWave),
+         R"(gears[5]: field "title": "a" is used twice)"},
+        {"unknown enemy", kUnits, Levels(Replace(goodWave, "grunt", "ghost")),
+         R"(levels.json: levels[0].waves[0].unitsWeights[0]: field "unitTitle": no enemy in units.json is titled "ghost")"},
+        {"empty wave", kUnits, Levels(Replace(goodWave, R"("unitsAmount":3)", R"("unitsAmount":0)")),
+         R"(levels[0].waves[0]: field "unitsAmount": expected a whole number >= 1)"},
+        {"zero weight", kUnits, Levels(Replace(goodWave, R"("weight":1)", R"("weight":0)")),
+         R"(field "weight": expected a number > 0)"},
+        {"no waves", kUnits, Replace(Levels(goodWave), "[" + goodWave + "]", "[]"),
+         R"(levels[0]: field "waves": expected at least 1 entries, got 0)"},
+        {"missing scene", kUnits, Replace(Levels(goodWave), R"("scene":9)", R"("scene":8)"),
+         R"(levels[8]: field "scene": scene 8 has two levels)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseGameContent(c.units, c.levels, error)) << c.label;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.label << "\n  got: " << error;
+    }
+}
+
+TEST(ContentLoader, MissingFolderIsReported) {
+    std::string error;
+    EXPECT_FALSE(LoadGameContent("/nonexistent", error));
+    EXPECT_NE(error.find("/nonexistent/units.json: cannot be read"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace gw
