@@ -23,7 +23,7 @@ void Button::OnPointerDown(const PointerEventData&) {
 void Button::OnDrag(const PointerEventData& data) { pressed_ = held_ && data.isOverPressTarget; }
 
 void Button::OnPointerUp(const PointerEventData& data) {
-    const bool click = held_ && IsInteractable();
+    const bool click = held_ && data.isOverPressTarget && IsInteractable();
     held_ = false;
     pressed_ = false;
     if (click) onClick.Raise();
