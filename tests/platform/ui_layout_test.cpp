@@ -12,8 +12,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_extensions.h"
-#include "support/test_engine.h"
 #include "platform/ui_test_support.h"
+#include "support/test_engine.h"
 
 namespace gw {
 namespace {
@@ -32,9 +32,9 @@ struct LayoutCase {
     glm::vec2 pivot;
     glm::vec2 anchoredPosition;
     glm::vec2 sizeDelta;
-    Rect rect;                // own units
-    glm::vec2 screenMin;      // lower-left screen corner
-    glm::vec2 screenMax;      // upper-right screen corner
+    Rect rect;            // own units
+    glm::vec2 screenMin;  // lower-left screen corner
+    glm::vec2 screenMax;  // upper-right screen corner
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.label; }
@@ -70,22 +70,78 @@ TEST_P(RectLayoutTest, PlacesTheRectAgainstTheCanvas) {
 }
 
 const LayoutCase kLayoutCases[] = {
-    {"point anchor, centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-     {{-100, -50}, {200, 100}}, {220, 455}, {320, 505}},
-    {"full stretch fills the canvas", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
-     {{-540, -960}, {1080, 1920}}, {0, 0}, {540, 960}},
-    {"stretch with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200},
-     {{-490, -860}, {980, 1720}}, {25, 50}, {515, 910}},
-    {"lower-left corner with offset", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
-     {{0, 0}, {100, 50}}, {5, 10}, {55, 35}},
-    {"upper-right corner inset", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100},
-     {{-100, -100}, {100, 100}}, {485, 905}, {535, 955}},
-    {"top bar stretched across", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200},
-     {{-540, -200}, {1080, 200}}, {0, 860}, {540, 960}},
-    {"pivot at its upper left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {100, -50}, {200, 100},
-     {{0, -100}, {200, 100}}, {320, 405}, {420, 455}},
-    {"stretched anchors move the pivot point", {0.25f, 0.5f}, {0.75f, 0.5f}, {0, 0.5f}, {0, 0}, {0, 40},
-     {{0, -20}, {540, 40}}, {135, 470}, {405, 490}},
+    {"point anchor, centred",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {200, 100},
+     {{-100, -50}, {200, 100}},
+     {220, 455},
+     {320, 505}},
+    {"full stretch fills the canvas",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {0, 0},
+     {{-540, -960}, {1080, 1920}},
+     {0, 0},
+     {540, 960}},
+    {"stretch with margins",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {-100, -200},
+     {{-490, -860}, {980, 1720}},
+     {25, 50},
+     {515, 910}},
+    {"lower-left corner with offset",
+     {0, 0},
+     {0, 0},
+     {0, 0},
+     {10, 20},
+     {100, 50},
+     {{0, 0}, {100, 50}},
+     {5, 10},
+     {55, 35}},
+    {"upper-right corner inset",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-10, -10},
+     {100, 100},
+     {{-100, -100}, {100, 100}},
+     {485, 905},
+     {535, 955}},
+    {"top bar stretched across",
+     {0, 1},
+     {1, 1},
+     {0.5f, 1},
+     {0, 0},
+     {0, 200},
+     {{-540, -200}, {1080, 200}},
+     {0, 860},
+     {540, 960}},
+    {"pivot at its upper left",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 1},
+     {100, -50},
+     {200, 100},
+     {{0, -100}, {200, 100}},
+     {320, 405},
+     {420, 455}},
+    {"stretched anchors move the pivot point",
+     {0.25f, 0.5f},
+     {0.75f, 0.5f},
+     {0, 0.5f},
+     {0, 0},
+     {0, 40},
+     {{0, -20}, {540, 40}},
+     {135, 470},
+     {405, 490}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RectLayoutTest, testing::ValuesIn(kLayoutCases));
@@ -198,11 +254,11 @@ TEST_P(CanvasScalerTest, ReferenceFitsTheScreen) {
 }
 
 const ScalerCase kScalerCases[] = {
-    {540, 960, 0.5f, {1080, 1920}},        // same shape, half size
-    {1080, 1920, 1.0f, {1080, 1920}},      // the reference itself
-    {2160, 3840, 2.0f, {1080, 1920}},      // same shape, double size
-    {1080, 2400, 1.0f, {1080, 2400}},      // taller phone: width decides, more height
-    {1440, 1920, 1.0f, {1440, 1920}},      // squatter tablet: height decides, more width
+    {540, 960, 0.5f, {1080, 1920}},            // same shape, half size
+    {1080, 1920, 1.0f, {1080, 1920}},          // the reference itself
+    {2160, 3840, 2.0f, {1080, 1920}},          // same shape, double size
+    {1080, 2400, 1.0f, {1080, 2400}},          // taller phone: width decides, more height
+    {1440, 1920, 1.0f, {1440, 1920}},          // squatter tablet: height decides, more width
     {1920, 1080, 0.5625f, {3413.333f, 1920}},  // landscape
 };
 
@@ -283,6 +339,20 @@ TEST_F(WorldToCanvasTest, ViewCentreAndCornerOnACentredCanvas) {
     ExpectNear(UIExtensions::WorldToCanvasPosition(screenCanvas(), *camera, upperRight), s * 0.5f, 0.05f);
     const glm::vec3 lowerLeft = camera->ViewportToWorldPoint({0, 0, 25});
     ExpectNear(UIExtensions::WorldToCanvasPosition(screenCanvas(), *camera, lowerLeft), -s * 0.5f, 0.05f);
+}
+
+TEST_F(WorldToCanvasTest, ScreenCanvasWorldCornersLieOnItsCameraPlane) {
+    Canvas& hud = test::Get<Canvas>(screenCanvas());
+    hud.worldCamera = *camera;
+    hud.planeDistance = 50;
+    const std::array<glm::vec3, 4> world = screenCanvas().GetWorldCorners();
+    const glm::vec3 expected[] = {camera->ViewportToWorldPoint({0, 0, 50}), camera->ViewportToWorldPoint({0, 1, 50}),
+                                  camera->ViewportToWorldPoint({1, 1, 50}), camera->ViewportToWorldPoint({1, 0, 50})};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(world[i].x, expected[i].x, kEps) << i;
+        EXPECT_NEAR(world[i].y, expected[i].y, kEps) << i;
+        EXPECT_NEAR(world[i].z, expected[i].z, kEps) << i;
+    }
 }
 
 TEST_F(WorldToCanvasTest, OffCentrePivotShiftsTheResult) {

@@ -16,8 +16,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
-#include "support/test_engine.h"
 #include "platform/ui_test_support.h"
+#include "support/test_engine.h"
 
 namespace gw {
 namespace {
@@ -72,8 +72,8 @@ const HitCase kHitCases[] = {
     {"higher sorting order on top", [](Scene&, Canvas&, Canvas&, GameObject&) {}, "High"},
     {"sorting order beats hierarchy order", [](Scene&, Canvas& low, Canvas&, GameObject&) { low.sortingOrder = 2; },
      "Low"},
-    {"equal order: later in the hierarchy on top", [](Scene&, Canvas&, Canvas& high, GameObject&) { high.sortingOrder = 0; },
-     "High"},
+    {"equal order: later in the hierarchy on top",
+     [](Scene&, Canvas&, Canvas& high, GameObject&) { high.sortingOrder = 0; }, "High"},
     {"inactive element ignored", [](Scene&, Canvas&, Canvas&, GameObject& box) { box.SetActive(false); }, "Low"},
     {"inactive canvas ignored", [](Scene&, Canvas&, Canvas& high, GameObject&) { high.gameObject().SetActive(false); },
      "Low"},
@@ -86,10 +86,14 @@ const HitCase kHitCases[] = {
     {"element scaled to nothing ignored",
      [](Scene&, Canvas&, Canvas&, GameObject& box) { box.transform().SetLocalScale(glm::vec3(0.0f)); }, "Low"},
     {"group letting raycasts through",
-     [](Scene&, Canvas&, Canvas& high, GameObject&) { high.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false; },
+     [](Scene&, Canvas&, Canvas& high, GameObject&) {
+         high.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false;
+     },
      "Low"},
     {"non-interactable group still blocks",
-     [](Scene&, Canvas&, Canvas& high, GameObject&) { high.gameObject().AddComponent<CanvasGroup>().interactable = false; },
+     [](Scene&, Canvas&, Canvas& high, GameObject&) {
+         high.gameObject().AddComponent<CanvasGroup>().interactable = false;
+     },
      "High"},
     {"a text label is not a target by default",
      [](Scene& s, Canvas&, Canvas& high, GameObject&) {
@@ -318,14 +322,29 @@ TEST_P(ButtonClickTest, ClicksOnlyOnReleaseOverTheSameButton) {
     std::string step;
     while (steps >> step) {
         switch (step[0]) {
-            case 'p': input.Press(at(step[1])); break;
-            case 'm': input.Move(at(step[1])); break;
-            case 'r': input.Release(at(step[1])); break;
-            case 'x': a.interactable = false; break;
-            case 'g': group.AddComponent<CanvasGroup>().interactable = false; break;
-            case 'h': a.gameObject().SetActive(false); break;
-            case 'd': a.SetEnabled(false); break;
-            default: FAIL() << "bad step " << step;
+            case 'p':
+                input.Press(at(step[1]));
+                break;
+            case 'm':
+                input.Move(at(step[1]));
+                break;
+            case 'r':
+                input.Release(at(step[1]));
+                break;
+            case 'x':
+                a.interactable = false;
+                break;
+            case 'g':
+                group.AddComponent<CanvasGroup>().interactable = false;
+                break;
+            case 'h':
+                a.gameObject().SetActive(false);
+                break;
+            case 'd':
+                a.SetEnabled(false);
+                break;
+            default:
+                FAIL() << "bad step " << step;
         }
     }
     EXPECT_EQ(aClicks, GetParam().aClicks);
@@ -376,8 +395,9 @@ class PointerScriptTest : public PointerRoutingTest {
 protected:
     PointerScriptTest() {
         RegisterPointerScriptActions(run.engine);
-        logPath = std::filesystem::path(testing::TempDir()) /
-                  (std::string("pointer_script_") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl");
+        logPath =
+            std::filesystem::path(testing::TempDir()) /
+            (std::string("pointer_script_") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl");
         std::string error;
         EXPECT_TRUE(run.engine.eventLog().Open(logPath.string(), error)) << error;
     }

@@ -32,7 +32,7 @@ enum class RenderMode {
 class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceCamera;
-    Handle<Camera> worldCamera;  // renders a screen-space canvas; picks for a world-space one
+    Handle<Camera> worldCamera;    // renders a screen-space canvas; picks for a world-space one
     float planeDistance = 100.0f;  // how far in front of worldCamera a screen-space canvas sits
     int sortingOrder = 0;          // higher draws later, on top
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
@@ -45,9 +45,11 @@ public:
     // A world-space canvas is picked through worldCamera, else the main camera.
     Camera* eventCamera() const;
 
-    // Canvas units (relative to the root canvas pivot) to screen pixels and
-    // back. World-space canvases go through the event camera; without one
-    // every point maps to the origin and no screen point reaches the canvas.
+    // Canvas units (relative to the root canvas pivot) to screen pixels and to
+    // world points. World-space canvases reach the screen through the event
+    // camera; without one every point maps to the screen origin and nothing
+    // on the canvas can be hit. A screen-space canvas without worldCamera
+    // lies on the screen plane (world = pixels, z 0).
     glm::vec2 CanvasToScreenPoint(glm::vec3 canvasPoint) const;
     glm::vec3 CanvasToWorldPoint(glm::vec3 canvasPoint) const;
 
