@@ -16,6 +16,7 @@
 #include "platform/app/script.h"
 #include "platform/app/window.h"
 #include "platform/base/data_folder.h"
+#include "platform/input/pointer_input.h"
 
 namespace gw {
 namespace {
@@ -144,6 +145,7 @@ int RunGame(const CommandLine& options) {
     if (!options.logPath.empty() && !engine.eventLog().Open(options.logPath, error)) {
         return Fail(2, "--log: " + error);
     }
+    RegisterPointerScriptActions(engine);
     RegisterGame(engine);
     if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, engine, error)) return Fail(2, error);
 

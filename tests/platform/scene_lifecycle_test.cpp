@@ -113,7 +113,8 @@ TEST_P(CreatedDuringAFrame, FirstUpdatesOnTheNextFrame) {
         spawner.onUpdate = [=](Probe& p) {
             if (maker == Maker::Update && p.frame() == kFrame) spawn();
             if (maker == Maker::DelayedCall && p.frame() == kFrame - 1) p.Invoke("spawn", 0.0f, spawn);
-            if (maker == Maker::TweenCompletion && p.frame() == kFrame) {
+            // A tween made during a frame first advances, and completes, on the next one.
+            if (maker == Maker::TweenCompletion && p.frame() == kFrame - 1) {
                 tween::Float(p, 0.0f, 1.0f, 0.0f, [](float) {}).OnComplete(spawn);
             }
         };

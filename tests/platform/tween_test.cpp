@@ -170,6 +170,26 @@ TEST_F(TweenTest, ZeroDurationSetsAtOnceAndCompletesOnTheNextPass) {
     }
 }
 
+TEST_F(TweenTest, ATweenMadeDuringAFrameEndsItsDurationLater) {
+    // Made from Update, the way game code makes them: the frame it is made in
+    // must not count towards its duration.
+    float value = 0.0f;
+    double madeAt = -1.0;
+    owner->onUpdate = [&](Probe& p) {
+        if (madeAt >= 0.0) return;
+        madeAt = p.time().time;
+        tween::Float(p, 0.0f, 1.0f, 0.5f, [&](float v) { value = v; }).SetEase(Ease::Linear);
+    };
+    run.Step();
+    ASSERT_GE(madeAt, 0.0);
+    EXPECT_FLOAT_EQ(value, 0.0f);
+    run.RunUntil(madeAt + 0.5 - 1.0 / 60.0);
+    EXPECT_LT(value, 1.0f);
+    run.Step();
+    EXPECT_NEAR(run.engine.clock().time, madeAt + 0.5, 1e-6);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+}
+
 TEST_F(TweenTest, TwoTweensOnOneValueBothRun) {
     float value = 0.0f;
     int firstDone = 0;

@@ -83,6 +83,7 @@ void Engine::Step(double deltaTime) {
     if (!firstFrame_) clock_.time += deltaTime;
     firstFrame_ = false;
     clock_.deltaTime = static_cast<float>(deltaTime);
+    clock_.inFrame = true;
     eventLog_->SetFrame(clock_.time, clock_.frameCount);
     audio_->Update(clock_.time, clock_.frameCount);
     RunScript();
@@ -93,6 +94,7 @@ void Engine::Step(double deltaTime) {
     if (auto request = scenes_->TakeRequest()) LoadNow(*request);
     analytics_->EndFrame();
     eventLog_->Flush();
+    clock_.inFrame = false;
     ++clock_.frameCount;
 }
 

@@ -10,6 +10,12 @@ struct Clock {
     double time = 0.0;           // game seconds at the start of this frame
     std::int64_t frameCount = 0; // frames completed before this one
     int targetFrameRate = -1;    // windowed pacing; -1 = no cap
+    bool inFrame = false;        // true while the engine runs a frame
+
+    // The frame that work requested now belongs to: the running frame, or
+    // the one just finished when called between frames (set-up, tests).
+    // Timed work never completes in the frame it was requested in.
+    std::int64_t requestFrame() const { return inFrame ? frameCount : frameCount - 1; }
 
     float timef() const { return static_cast<float>(time); }
 };

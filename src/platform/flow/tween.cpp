@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/clock.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -60,7 +61,8 @@ TweenRef TweenManager::Add(ObjectId target, float duration, std::function<void(f
     const std::uint64_t id = nextId_++;
     const bool instant = !(duration > 0.0f);
     if (instant) apply(1.0f);
-    tweens_.push_back({id, target, instant ? 0.0f : duration, 0.0f, Ease::OutQuad, std::move(apply), {}, instant, false});
+    tweens_.push_back({id, target, instant ? 0.0f : duration, 0.0f, Ease::OutQuad, std::move(apply), {}, instant, false,
+                       clock_.requestFrame()});
     return TweenRef(this, id);
 }
 
@@ -72,6 +74,7 @@ void TweenManager::Tick(float deltaTime) {
             tweens_[i].dead = true;
             continue;
         }
+        if (tweens_[i].bornFrame >= clock_.frameCount) continue;
         if (!tweens_[i].finished) {
             Tween& tw = tweens_[i];
             tw.elapsed += deltaTime;

@@ -14,6 +14,7 @@
 namespace gw {
 
 class Component;
+struct Clock;
 class GameObject;
 class Transform;
 class TweenManager;
@@ -43,8 +44,12 @@ private:
 // silently with its target object; a zero duration sets the end value at once.
 class TweenManager {
 public:
+    explicit TweenManager(const Clock& clock) : clock_(clock) {}
+
     // apply(easedT) writes the value; easedT may leave 0..1 for back easings.
     TweenRef Add(ObjectId target, float duration, std::function<void(float)> apply);
+    // A tween made during a frame first advances on the next one, so it ends
+    // `duration` after the moment it was made.
     void Tick(float deltaTime);
     void KillAll(ObjectId target);
     std::size_t Count() const { return tweens_.size(); }
@@ -61,9 +66,11 @@ private:
         std::function<void()> onComplete;
         bool finished;
         bool dead;
+        std::int64_t bornFrame;
     };
     Tween* Find(std::uint64_t id);
 
+    const Clock& clock_;
     std::vector<Tween> tweens_;
     std::uint64_t nextId_ = 1;
 };

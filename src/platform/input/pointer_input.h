@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/input/pointer_event.h"
+#include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 

@@ -31,14 +31,14 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::StartRoutine(Routine routine) {
     const Clock& clock = time();
-    scene().routines().Start(*this, std::move(routine), clock.time, clock.frameCount);
+    scene().routines().Start(*this, std::move(routine), clock.time, clock.requestFrame());
 }
 
 void Component::StopAllRoutines() { scene().routines().StopAll(*this); }
 
 void Component::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
     const Clock& clock = time();
-    scene().delayedCalls().Add(*this, name, clock.time + static_cast<double>(seconds), clock.frameCount,
+    scene().delayedCalls().Add(*this, name, clock.time + static_cast<double>(seconds), clock.requestFrame(),
                                std::move(fn));
 }
 

@@ -22,7 +22,7 @@ Scene::Scene(Engine& engine, int index, std::string name, bool prototypeStore)
       container_(std::make_unique<Container>()),
       routines_(std::make_unique<RoutineScheduler>()),
       delayedCalls_(std::make_unique<DelayedCalls>()),
-      tweens_(std::make_unique<TweenManager>()),
+      tweens_(std::make_unique<TweenManager>(engine.clock())),
       pools_(std::make_unique<PoolRegistry>(*this)) {}
 
 Scene::~Scene() {
