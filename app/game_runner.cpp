@@ -146,7 +146,7 @@ int RunGame(const CommandLine& options) {
         return Fail(2, "--log: " + error);
     }
     RegisterPointerScriptActions(engine);
-    RegisterGame(engine);
+    if (!RegisterGame(engine, error)) return Fail(1, "broken content: " + error);
     if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, engine, error)) return Fail(2, error);
 
     engine.eventLog().SetFrame(0.0, 0);

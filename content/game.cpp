@@ -1,29 +1,61 @@
-// The scene list: 0 is the loading scene, 1 to 9 are the play scenes.
+// The scene list (0 loading, 1 to 9 play scenes) and the content they build from.
 #include "content/game.h"
 
 #include <string>
 
 #include "content/audio/sfx_data.h"
+#include "content/content_loader.h"
 #include "content/scenes/scenes.h"
 #include "content/screens/screen_templates.h"
+#include "content/units/unit_templates.h"
 #include "core/sfx_model.h"
-#include "platform/inject/template.h"
-#include "platform/scene/layers.h"
 #include "platform/app/engine.h"
+#include "platform/app/script.h"
+#include "platform/inject/template.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/scene_manager.h"
+#include "units/game_unit.h"
 
 namespace gw {
+namespace {
 
-void RegisterGame(Engine& engine) {
+// Every living enemy receives the damage through the normal hit path.
+void DamageAllEnemies(Engine& engine, float damage) {
+    Scene* scene = engine.activeScene();
+    if (!scene) return;
+    for (GameObject* object : scene->AllObjects()) {
+        GameUnit* unit = object->GetComponent<GameUnit>();
+        if (unit && unit->unitType == UnitType::Enemy && unit->currentHP > 0.0f) unit->ReceiveDamage(damage);
+    }
+}
+
+}  // namespace
+
+bool RegisterGame(Engine& engine, std::string& error) {
+    auto content = LoadGameContent(std::string(GW_CONTENT_DIR) + "/data", error);
+    if (!content) return false;
+
     Layers::SetName(5, "UI");
-    RegisterScreenTemplates(engine.templates());
-    engine.templates().RegisterAsset<SFXModel>("SFXData", MakeSfxData());
+    Layers::SetName(8, "Gear");
+    Layers::SetName(9, "Enemy");
+    TemplateLibrary& library = engine.templates();
+    RegisterScreenTemplates(library);
+    library.RegisterAsset<SFXModel>("SFXData", MakeSfxData());
+    auto shared = std::make_shared<const GameContent>(std::move(*content));
+    library.RegisterAsset<GameContent>("GameContent", shared);
+    library.RegisterAsset<UnitTemplates>("UnitTemplates",
+                                         std::make_shared<const UnitTemplates>(RegisterUnitTemplates(library, *shared)));
 
     SceneManager& scenes = engine.scenes();
     scenes.Register({0, "Loading", &BuildLoadingScene});
     for (int level = 1; level <= 9; ++level) {
         scenes.Register({level, "Level" + std::to_string(level), &BuildPlayScene});
     }
+    engine.RegisterScriptAction({"damage-all", {ScriptArg::Float}}, [&engine](const ScriptAction& action) {
+        DamageAllEnemies(engine, action.FloatArg(0));
+    });
+    return true;
 }
 
 }  // namespace gw

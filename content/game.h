@@ -1,10 +1,13 @@
-// Registers the game's content with the engine: scenes, script actions.
+// Registers the game's content with the engine: scenes, templates, assets, script actions.
 #pragma once
+
+#include <string>
 
 namespace gw {
 
 class Engine;
 
-void RegisterGame(Engine& engine);
+// False, with a message naming the file, entry and field, when the content is broken.
+bool RegisterGame(Engine& engine, std::string& error);
 
 }  // namespace gw

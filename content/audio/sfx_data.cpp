@@ -55,4 +55,26 @@ std::shared_ptr<const SFXModel> MakeSfxData() {
     return model;
 }
 
+UnitSounds MakeUnitSounds() {
+    UnitSounds sounds;
+    {
+        SynthRecipe hit;
+        hit.notes.push_back(Note(0, 0.06f, Waveform::Noise, 4000, 1500, 0.25f, {0.001f, 0.02f, 0.3f, 0.03f}));
+        sounds.hit = AudioClip::Synthesize("unitHit", hit);
+    }
+    {
+        SynthRecipe death;
+        death.notes.push_back(Note(0, 0.25f, Waveform::Square, 320, 80, 0.18f, {0.002f, 0.05f, 0.5f, 0.1f}));
+        death.notes.push_back(Note(0, 0.2f, Waveform::Noise, 1200, 300, 0.2f, {0.002f, 0.05f, 0.4f, 0.1f}));
+        sounds.enemyDeath = AudioClip::Synthesize("enemyDeath", death);
+    }
+    {
+        SynthRecipe destroyed;
+        destroyed.notes.push_back(Note(0, 0.45f, Waveform::Saw, 180, 45, 0.2f, {0.002f, 0.1f, 0.5f, 0.2f}));
+        destroyed.notes.push_back(Note(0, 0.35f, Waveform::Noise, 900, 120, 0.25f, {0.002f, 0.1f, 0.4f, 0.15f}));
+        sounds.gearDestroy = AudioClip::Synthesize("gearDestroy", destroyed);
+    }
+    return sounds;
+}
+
 }  // namespace gw

@@ -5,8 +5,17 @@
 
 namespace gw {
 
+class AudioClip;
 struct SFXModel;
 
 std::shared_ptr<const SFXModel> MakeSfxData();
+
+// Clips the unit templates carry themselves.
+struct UnitSounds {
+    std::shared_ptr<const AudioClip> hit;
+    std::shared_ptr<const AudioClip> enemyDeath;
+    std::shared_ptr<const AudioClip> gearDestroy;
+};
+UnitSounds MakeUnitSounds();
 
 }  // namespace gw

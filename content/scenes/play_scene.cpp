@@ -1,15 +1,21 @@
 // A play scene: the game core's controllers, cameras and audio channels.
 #include "content/scenes/scenes.h"
 
+#include "content/content_loader.h"
 #include "content/ui_builder.h"
+#include "content/units/unit_templates.h"
 #include "core/audio_controller.h"
 #include "core/game_config.h"
 #include "core/game_controller.h"
 #include "core/main_scene_mono_installer.h"
 #include "core/vantor_sdk.h"
+#include "levels/level_controller.h"
+#include "platform/app/engine.h"
 #include "platform/audio/audio_source.h"
+#include "platform/inject/template.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "ring/playfield_controller.h"
 #include "ui/base_view.h"
 
 namespace gw {
@@ -34,9 +40,24 @@ void BuildPlayScene(Scene& scene) {
     BaseView& baseView = screens.AddComponent<BaseView>();
     baseView.UICamera = uiCam;
 
+    const TemplateLibrary& library = scene.engine().templates();
+    const auto content = library.LoadAsset<GameContent>("GameContent");
+    const auto units = library.LoadAsset<UnitTemplates>("UnitTemplates");
+
+    GameObject& slots = scene.CreateObject("SlotParent");  // the ring's centre: the world origin
+    PlayfieldController& playfield = scene.CreateObject("PlayfieldController").AddComponent<PlayfieldController>();
+    playfield.gears = units->gears;
+    playfield.slotParent = slots;
+
+    LevelController& level = scene.CreateObject("LevelController").AddComponent<LevelController>();
+    level.levels.push_back(content->levels.at(scene.index()));
+    level.enemies = units->enemies;
+
     auto& installer = scene.CreateObject("SceneContext").AddComponent<MainSceneMonoInstaller>();
     installer.gameController = gameController;
     installer.baseView = baseView;
+    installer.playfieldController = playfield;
+    installer.levelController = level;
 
     GameObject& audio = scene.CreateObject("AudioController");
     audio.AddComponent<AudioController>();
@@ -46,8 +67,6 @@ void BuildPlayScene(Scene& scene) {
     AudioSource& sfxChannel = scene.CreateObject("SFX", &audio.transform()).AddComponent<AudioSource>();
     sfxChannel.SetVolume(0.8f);
     sfxChannel.SetPlayOnAwake(false);
-
-    scene.CreateObject("Playfield");
 }
 
 }  // namespace gw

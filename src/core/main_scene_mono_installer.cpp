@@ -2,6 +2,8 @@
 #include "core/main_scene_mono_installer.h"
 
 #include "core/game_controller.h"
+#include "levels/level_controller.h"
+#include "ring/playfield_controller.h"
 #include "ui/base_view.h"
 
 namespace gw {
@@ -9,6 +11,8 @@ namespace gw {
 void MainSceneMonoInstaller::InstallBindings(Container& container) {
     if (GameController* c = gameController.Get()) container.BindInstance(*c);
     if (BaseView* v = baseView.Get()) container.BindInstance(*v);
+    if (PlayfieldController* p = playfieldController.Get()) container.BindInstance(*p);
+    if (LevelController* l = levelController.Get()) container.BindInstance(*l);
 }
 
 }  // namespace gw

@@ -8,11 +8,15 @@ namespace gw {
 
 class BaseView;
 class GameController;
+class LevelController;
+class PlayfieldController;
 
 class MainSceneMonoInstaller : public MonoInstaller {
 public:
     Handle<GameController> gameController;
     Handle<BaseView> baseView;
+    Handle<PlayfieldController> playfieldController;
+    Handle<LevelController> levelController;
 
     void InstallBindings(Container& container) override;
 };

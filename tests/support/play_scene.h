@@ -1,6 +1,9 @@
 // Runs a real play scene of the game headless, with a data folder on disk.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "content/game.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
@@ -12,7 +15,15 @@ namespace gw::test {
 class PlaySceneRun {
 public:
     explicit PlaySceneRun(const TempDir& dir, int scene = 1)
-        : run(&RegisterGame, scene, RecordingEvents(dir.path())) {}
+        : run(&Register, scene, RecordingEvents(dir.path())) {}
+
+    static void Register(Engine& engine) {
+        std::string error;
+        if (!RegisterGame(engine, error)) {
+            std::fprintf(stderr, "content: %s\n", error.c_str());
+            std::abort();
+        }
+    }
 
     template <class T>
     T& Find() {

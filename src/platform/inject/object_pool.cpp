@@ -6,6 +6,16 @@
 #include "platform/scene/scene.h"
 
 namespace gw {
+namespace {
+
+// Marks an instance with the pool that made it.
+class PoolMember : public Component {
+public:
+    explicit PoolMember(ObjectPool& owner) : pool(&owner) {}
+    ObjectPool* pool;  // pools live as long as their scene, like the instance
+};
+
+}  // namespace
 
 GameObject& ObjectPool::Take(Transform* parent) {
     while (!idle_.empty()) {
@@ -17,7 +27,17 @@ GameObject& ObjectPool::Take(Transform* parent) {
         object->SetActive(true);
         return *object;
     }
-    return scene_.Instantiate(recipe_, parent);
+    GameObject& made = scene_.Instantiate(recipe_, parent);
+    made.AddComponent<PoolMember>(*this);
+    return made;
+}
+
+void ObjectPool::ReturnToPool(GameObject& object) {
+    if (PoolMember* member = object.GetComponent<PoolMember>()) {
+        member->pool->Return(object);
+    } else {
+        object.scene().Destroy(object);
+    }
 }
 
 void ObjectPool::Return(GameObject& object) {

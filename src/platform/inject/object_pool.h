@@ -21,6 +21,9 @@ public:
     ObjectPool(Scene& scene, const Template& recipe) : scene_(scene), recipe_(recipe) {}
     GameObject& Take(Transform* parent = nullptr);
     void Return(GameObject& object);
+    // Gives an object back to the pool it was taken from; destroys an object
+    // that came from no pool.
+    static void ReturnToPool(GameObject& object);
     std::size_t IdleCount() const;
 
 private:

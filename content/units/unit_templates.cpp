@@ -1,0 +1,142 @@
+// Unit templates: the sibling components around a GameUnit, and a placeholder body.
+#include "content/units/unit_templates.h"
+
+#include <map>
+#include <string>
+
+#include "content/audio/sfx_data.h"
+#include "content/content_loader.h"
+#include "levels/charachter_movement.h"
+#include "levels/unit_death.h"
+#include "platform/animation/animator.h"
+#include "platform/inject/template.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/layers.h"
+#include "ring/gear.h"
+#include "units/auto_despawner.h"
+#include "units/damage_receiver.h"
+#include "units/game_unit.h"
+#include "units/game_unit_model.h"
+
+namespace gw {
+namespace {
+
+struct Look {
+    Color color;
+    float radius;
+};
+
+// One colour per gear kind until the generated gear art replaces the discs.
+Look GearLook(const std::string& title) {
+    static const std::map<std::string, Look> looks = {
+        {"mainGear", {{0.95f, 0.74f, 0.20f, 1}, 0.75f}},  {"meleeGear", {{0.85f, 0.30f, 0.25f, 1}, 0.6f}},
+        {"rangeGear", {{0.30f, 0.60f, 0.90f, 1}, 0.6f}},  {"areaGear", {{0.90f, 0.50f, 0.15f, 1}, 0.6f}},
+        {"teslaGear", {{0.55f, 0.45f, 0.95f, 1}, 0.6f}},  {"healerGear", {{0.35f, 0.85f, 0.45f, 1}, 0.6f}},
+        {"energyGear", {{0.95f, 0.90f, 0.35f, 1}, 0.6f}}, {"multiplierGear", {{0.80f, 0.80f, 0.85f, 1}, 0.6f}},
+    };
+    auto it = looks.find(title);
+    return it != looks.end() ? it->second : Look{{0.7f, 0.7f, 0.7f, 1}, 0.6f};
+}
+
+Color EnemyColor(const std::string& title) {
+    if (title == "runner") return {0.55f, 0.80f, 0.35f, 1};
+    if (title == "brute") return {0.55f, 0.25f, 0.60f, 1};
+    return {0.80f, 0.35f, 0.35f, 1};
+}
+
+MeshRenderer& Body(Scene& scene, GameObject& root, std::shared_ptr<Mesh> mesh, Color color, glm::vec3 offset) {
+    GameObject& model = scene.CreateObject("Model", &root.transform());
+    model.transform().SetLocalPosition(offset);
+    model.AddComponent<MeshFilter>(std::move(mesh));
+    auto material = std::make_shared<Material>("Lit");
+    material->color = color;
+    MeshRenderer& renderer = model.AddComponent<MeshRenderer>();
+    renderer.sharedMaterial = material;
+    return renderer;
+}
+
+}  // namespace
+
+UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent& content) {
+    UnitTemplates out;
+    const int gearLayer = Layers::NameToLayer("Gear");
+    const int enemyLayer = Layers::NameToLayer("Enemy");
+    const UnitSounds sounds = MakeUnitSounds();
+
+    const Template& deathEffect = library.Register("Effects/UnitDeath", [](Scene& scene, Transform* parent) -> GameObject& {
+        GameObject& root = scene.CreateObject("UnitDeathEffect", parent);
+        ParticleSystem& particles = root.AddComponent<ParticleSystem>();
+        particles.loop = false;
+        particles.duration = 0.6f;
+        particles.emissionRate = 0.0f;
+        particles.burstCount = 24;
+        particles.startLifetime = MinMaxFloat(0.35f, 0.7f);
+        particles.startSpeed = MinMaxFloat(1.5f, 3.5f);
+        particles.startSize = MinMaxFloat(0.1f, 0.22f);
+        particles.startColor = {1.0f, 0.85f, 0.45f, 1.0f};
+        particles.endColor = Color{0.6f, 0.3f, 0.1f, 0.0f};
+        particles.shape = ParticleSystem::Shape::Hemisphere;
+        particles.gravityModifier = 0.4f;
+        root.AddComponent<AutoDespawner>().despawnDelay = 1.0f;
+        return root;
+    });
+
+    for (const auto& model : content.gears) {
+        const Look look = GearLook(model->title);
+        out.gears.push_back(&library.Register("Gears/" + model->title, [model, look, gearLayer, &deathEffect, sounds](
+                                                                             Scene& scene, Transform* parent) -> GameObject& {
+            GameObject& root = scene.CreateObject("Gear_" + model->title, parent);
+            root.SetLayer(gearLayer);
+            if (model->title == "mainGear") root.SetTag("MainGear");
+            GameUnit& unit = root.AddComponent<GameUnit>();
+            unit.unitType = UnitType::Gear;
+            unit.charachterModel = model;
+            root.AddComponent<Gear>().title = model->title;
+            root.AddComponent<SphereCollider>(look.radius);
+            MeshRenderer& body = Body(scene, root, Mesh::Cylinder(look.radius, 0.3f, 32), look.color, {0, 0, 0});
+            DamageReceiver& damage = root.AddComponent<DamageReceiver>();
+            damage.renderes.emplace_back(body);
+            damage.hitSFX = sounds.hit;
+            UnitDeath& death = root.AddComponent<UnitDeath>();
+            death.destroySFX = sounds.gearDestroy;
+            death.deathEffect = &deathEffect;
+            return root;
+        }));
+    }
+
+    for (const auto& model : content.enemies) {
+        const Color color = EnemyColor(model->title);
+        out.enemies.push_back(&library.Register("Enemies/" + model->title, [model, color, enemyLayer, &deathEffect, sounds](
+                                                                               Scene& scene, Transform* parent) -> GameObject& {
+            GameObject& root = scene.CreateObject("Enemy_" + model->title, parent);
+            root.SetLayer(enemyLayer);
+            const float size = model->title == "brute" ? 0.75f : (model->title == "runner" ? 0.45f : 0.55f);
+            GameUnit& unit = root.AddComponent<GameUnit>();
+            unit.unitType = UnitType::Enemy;
+            unit.charachterModel = model;
+            NavMeshAgent& agent = root.AddComponent<NavMeshAgent>();
+            agent.radius = size * 0.6f;
+            root.AddComponent<CapsuleCollider>(size * 0.6f, size * 2.0f, Axis::Y, glm::vec3(0, size, 0));
+            MeshRenderer& body = Body(scene, root, Mesh::Box({size, size * 1.6f, size}), color, {0, size * 0.8f, 0});
+            unit.animator = root.AddComponent<Animator>();
+            DamageReceiver& damage = root.AddComponent<DamageReceiver>();
+            damage.renderes.emplace_back(body);
+            damage.hitSFX = sounds.hit;
+            root.AddComponent<CharachterMovement>();
+            UnitDeath& death = root.AddComponent<UnitDeath>();
+            death.deathEffect = &deathEffect;
+            death.deathSFX = sounds.enemyDeath;
+            return root;
+        }));
+    }
+    return out;
+}
+
+}  // namespace gw
