@@ -6,6 +6,8 @@
 
 #include "platform/app/engine.h"
 #include "platform/base/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -41,6 +43,22 @@ std::string FormatPoint(glm::vec2 p) {
 }
 
 }  // namespace
+
+PointerInput::PointerInput(Scene& scene) : scene_(scene) {
+    worldPicker = [&scene](glm::vec2 screen, PointerEventData& data) { return PickCollider(scene, screen, data); };
+}
+
+GameObject* PointerInput::PickCollider(Scene& scene, glm::vec2 screen, PointerEventData& data) {
+    Camera* camera = Camera::main(scene);
+    if (!camera) return nullptr;
+    RaycastHit hit;
+    if (!Physics::Raycast(scene, camera->ScreenPointToRay(screen), camera->farClipPlane, Physics::kAllLayers, hit)) {
+        return nullptr;
+    }
+    data.hasWorldHit = true;
+    data.worldHit = hit.point;
+    return &hit.collider->attachedObject();
+}
 
 Graphic* PointerInput::RaycastUI(glm::vec2 screen) const {
     const std::vector<Canvas*> canvases = Canvas::RootCanvasesInDrawOrder(scene_);

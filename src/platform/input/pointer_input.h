@@ -37,11 +37,14 @@ public:
     using WorldPicker = std::function<GameObject*(glm::vec2 screen, PointerEventData& data)>;
 
     static PointerInput& Of(Scene& scene) { return scene.System<PointerInput>(); }
-    explicit PointerInput(Scene& scene) : scene_(scene) {}  // made by the scene; use Of
+    explicit PointerInput(Scene& scene);  // made by the scene; use Of
     PointerInput(const PointerInput&) = delete;
     PointerInput& operator=(const PointerInput&) = delete;
 
+    // By default the ray through the main camera against the scene's colliders.
     WorldPicker worldPicker;
+    // That default: the closest non-trigger collider on the ray, on any layer.
+    static GameObject* PickCollider(Scene& scene, glm::vec2 screen, PointerEventData& data);
 
     // Screen pixels from the lower left. A press while already pressed first
     // releases the old one where the pointer last was.
