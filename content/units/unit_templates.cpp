@@ -72,6 +72,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
 
     const Template& deathEffect = library.Register("Effects/UnitDeath", [](Scene& scene, Transform* parent) -> GameObject& {
         GameObject& root = scene.CreateObject("UnitDeathEffect", parent);
+        root.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // particles leave along forward: point it up
         ParticleSystem& particles = root.AddComponent<ParticleSystem>();
         particles.loop = false;
         particles.duration = 0.6f;

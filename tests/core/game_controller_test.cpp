@@ -27,7 +27,7 @@ TEST_F(GameControllerTest, FirstStartUsesDefaultsAndWritesNothing) {
     EXPECT_EQ(GameController::GameModel(), GameModel{});
     EXPECT_EQ(Count(R"("text":"No save data to load")"), 1u);
     EXPECT_FALSE(dir.Exists("GameModel"));
-    EXPECT_FALSE(game.isPlayingLevel);
+    EXPECT_TRUE(game.isPlayingLevel) << "the first wave starts by itself";
     EXPECT_EQ(play->run.engine.clock().targetFrameRate, 120);
 }
 
@@ -81,20 +81,24 @@ TEST_F(GameControllerTest, DefeatOpensOneScreenReportsOutOfGearsAndSavesNothing)
 
 TEST_F(GameControllerTest, OutcomesWhileNotPlayingAreIgnored) {
     GameController& game = Start();
+    game.isPlayingLevel = false;  // as while the store is open
     game.Victory();
     game.Defeat();
     play->run.StepFrames(2);
     EXPECT_EQ(Count("screen_opened"), 0u);
-    EXPECT_EQ(Count(R"("event":"analytics")"), 0u);
+    EXPECT_EQ(Count(R"("name":"level_completed")"), 0u);
+    EXPECT_EQ(Count(R"("name":"level_failed")"), 0u);
     EXPECT_FALSE(dir.Exists("GameModel"));
 }
 
 TEST_F(GameControllerTest, EveryRaiseIsLoggedEvenWithoutSubscribers) {
     GameController& game = Start();
+    const std::size_t waveStarts = Count(R"("event":"OnWaveStartEventHandler")");
+    const std::size_t texts = Count(R"("event":"OnCreateFloatingTextEventHandler")");
     game.OnWaveStartEventHandler.Raise();
     game.OnCreateFloatingTextEventHandler.Raise({1, 2, 3}, "+5", ColorType::Green);
-    EXPECT_EQ(Count(R"("event":"OnWaveStartEventHandler")"), 1u);
-    EXPECT_EQ(Count(R"("event":"OnCreateFloatingTextEventHandler")"), 1u);
+    EXPECT_EQ(Count(R"("event":"OnWaveStartEventHandler")"), waveStarts + 1);
+    EXPECT_EQ(Count(R"("event":"OnCreateFloatingTextEventHandler")"), texts + 1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <ostream>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -21,9 +23,43 @@ struct BuilderCase {
     const char* label;
     std::function<std::shared_ptr<Mesh>()> build;
     glm::vec3 size;  // of the bounds
+    float centreX;   // odd segment counts are lopsided along x
     bool closed;     // encloses a volume: winding is checked through it
     float volume;    // of the closed shape
 };
+void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.label; }
+
+// A regular n-gon prism: what a faceted cylinder really holds.
+float PrismVolume(float r, float h, int n) {
+    return 0.5f * static_cast<float>(n) * r * r * std::sin(2.0f * kPi / static_cast<float>(n)) * h;
+}
+
+std::vector<BuilderCase> Shapes() {
+    const float sin120 = std::sin(2.0f * kPi / 3.0f);
+    return {
+        {"Cube", [] { return Mesh::Box(); }, glm::vec3(1.0f), 0.0f, true, 1.0f},
+        {"FlatBox", [] { return Mesh::Box({2.0f, 0.5f, 3.0f}); }, {2.0f, 0.5f, 3.0f}, 0.0f, true, 3.0f},
+        {"Cylinder", [] { return Mesh::Cylinder(0.5f, 2.0f, 16); }, {1.0f, 2.0f, 1.0f}, 0.0f, true,
+         PrismVolume(0.5f, 2.0f, 16)},
+        // Fewer than three segments still makes a closed solid: a triangular prism.
+        {"CylinderTooFewSegments", [] { return Mesh::Cylinder(1.0f, 1.0f, 1); }, {1.5f, 1.0f, 2.0f * sin120}, 0.25f,
+         true, PrismVolume(1.0f, 1.0f, 3)},
+        {"Sphere", [] { return Mesh::Sphere(); }, glm::vec3(1.0f), 0.0f, true, 4.0f / 3.0f * kPi * 0.125f},
+        // Three segments and two rings: a double pyramid on a triangle.
+        {"CoarseSphere", [] { return Mesh::Sphere(2.0f, 3, 2); }, {3.0f, 4.0f, 4.0f * sin120}, 0.5f, true,
+         2.0f * PrismVolume(2.0f, 2.0f, 3) / 3.0f},
+        {"Plane", [] { return Mesh::Plane(4.0f); }, {4.0f, 0.0f, 4.0f}, 0.0f, false, 0.0f},
+        {"SubdividedPlane", [] { return Mesh::Plane(2.0f, 3); }, {2.0f, 0.0f, 2.0f}, 0.0f, false, 0.0f},
+    };
+}
+
+std::vector<BuilderCase> ClosedShapes() {
+    std::vector<BuilderCase> out;
+    for (const BuilderCase& c : Shapes()) {
+        if (c.closed) out.push_back(c);
+    }
+    return out;
+}
 
 class MeshBuilder : public testing::TestWithParam<BuilderCase> {
 protected:
@@ -33,11 +69,6 @@ protected:
         return glm::cross(m.vertices[m.indices[3 * t + 1]] - a, m.vertices[m.indices[3 * t + 2]] - a);
     }
 };
-
-// A regular n-gon prism: what a faceted cylinder really holds.
-float PrismVolume(float r, float h, int n) {
-    return 0.5f * static_cast<float>(n) * r * r * std::sin(2.0f * kPi / static_cast<float>(n)) * h;
-}
 
 TEST_P(MeshBuilder, HasValidArraysAndUnitNormals) {
     const auto mesh = GetParam().build();
@@ -60,8 +91,9 @@ TEST_P(MeshBuilder, TrianglesAreNonDegenerateAndFaceTheirNormals) {
     }
 }
 
-TEST_P(MeshBuilder, ClosedShapesWindOutwardAndEncloseTheirVolume) {
-    if (!GetParam().closed) GTEST_SKIP() << "open shape";
+class ClosedMeshBuilder : public MeshBuilder {};
+
+TEST_P(ClosedMeshBuilder, WindsOutwardAndEnclosesItsVolume) {
     const auto mesh = GetParam().build();
     // Divergence theorem: the signed volume is positive only if every face winds
     // outward, and matches only if no face is missing.
@@ -71,38 +103,26 @@ TEST_P(MeshBuilder, ClosedShapesWindOutwardAndEncloseTheirVolume) {
         const glm::vec3 b = mesh->vertices[mesh->indices[3 * t + 1]];
         const glm::vec3 c = mesh->vertices[mesh->indices[3 * t + 2]];
         volume += glm::dot(a, glm::cross(b, c)) / 6.0f;
-        // Convex and centred: every face looks away from the origin.
+        // Convex around the origin: every face looks away from the origin.
         EXPECT_GT(glm::dot(FaceCross(*mesh, t), (a + b + c) / 3.0f), 0.0f) << "triangle " << t;
     }
-    EXPECT_NEAR(volume, GetParam().volume, GetParam().volume * 0.02f);
+    // Facets cut corners off curved shapes, so never more and a little less.
+    EXPECT_LE(volume, GetParam().volume * 1.0001f);
+    EXPECT_GE(volume, GetParam().volume * 0.97f);
 }
 
-TEST_P(MeshBuilder, BoundsAreCentredWithTheRequestedSize) {
+TEST_P(MeshBuilder, BoundsHaveTheRequestedSize) {
     const Bounds b = GetParam().build()->bounds();
     const glm::vec3 size = b.size();
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_NEAR(size[axis], GetParam().size[axis], 1e-4f) << "axis " << axis;
-        EXPECT_NEAR(b.center()[axis], 0.0f, 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(b.center()[axis], axis == 0 ? GetParam().centreX : 0.0f, 1e-4f) << "axis " << axis;
     }
     EXPECT_TRUE(b.Contains({0, 0, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mesh, MeshBuilder,
-    testing::Values(
-        BuilderCase{"Cube", [] { return Mesh::Box(); }, glm::vec3(1.0f), true, 1.0f},
-        BuilderCase{"FlatBox", [] { return Mesh::Box({2.0f, 0.5f, 3.0f}); }, {2.0f, 0.5f, 3.0f}, true, 3.0f},
-        BuilderCase{"Cylinder", [] { return Mesh::Cylinder(0.5f, 2.0f, 16); }, {1.0f, 2.0f, 1.0f}, true,
-                    PrismVolume(0.5f, 2.0f, 16)},
-        // Fewer than three segments is still a closed solid: a triangular prism.
-        BuilderCase{"CylinderTooFewSegments", [] { return Mesh::Cylinder(1.0f, 1.0f, 1); },
-                    {1.5f, 1.0f, 2.0f * std::sin(2.0f * kPi / 3.0f)}, true, PrismVolume(1.0f, 1.0f, 3)},
-        BuilderCase{"Sphere", [] { return Mesh::Sphere(); }, glm::vec3(1.0f), true, 4.0f / 3.0f * kPi * 0.125f},
-        BuilderCase{"CoarseSphere", [] { return Mesh::Sphere(2.0f, 3, 2); }, {3.0f, 4.0f, 2.0f * 2.0f * std::sin(2.0f * kPi / 3.0f)},
-                    true, 2.0f * PrismVolume(2.0f, 2.0f, 3) / 3.0f},
-        BuilderCase{"Plane", [] { return Mesh::Plane(4.0f); }, {4.0f, 0.0f, 4.0f}, false, 0.0f},
-        BuilderCase{"SubdividedPlane", [] { return Mesh::Plane(2.0f, 3); }, {2.0f, 0.0f, 2.0f}, false, 0.0f}),
-    test::LabelName());
+INSTANTIATE_TEST_SUITE_P(Mesh, MeshBuilder, testing::ValuesIn(Shapes()), test::LabelName());
+INSTANTIATE_TEST_SUITE_P(Mesh, ClosedMeshBuilder, testing::ValuesIn(ClosedShapes()), test::LabelName());
 
 TEST(Mesh, PlanesFaceUpAndSplitIntoCells) {
     const auto mesh = Mesh::Plane(2.0f, 3);

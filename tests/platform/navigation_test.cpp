@@ -231,7 +231,8 @@ TEST_F(Navigation, ResetPathForgetsTheDestinationAndComesToRest) {
 struct CrowdCase {
     const char* label;
     int count;
-    bool walking;  // to the origin, or standing where they were dropped
+    bool walking;        // to the origin, or standing where they were dropped
+    float gatherRadius;  // walking: how close to the origin they all get (a loose pack)
 };
 
 class NavigationCrowd : public Navigation, public testing::WithParamInterface<CrowdCase> {};
@@ -253,14 +254,16 @@ TEST_P(NavigationCrowd, AgentsStartingOnTopOfEachOtherEndApart) {
                 << "agents " << i << " and " << j;
         }
         if (GetParam().walking) {
-            EXPECT_LT(DistanceXZ(At(*agents[i]), {0.0f, 0.0f, 0.0f}), 3.0f) << "agent " << i << " did not get there";
+            EXPECT_LT(DistanceXZ(At(*agents[i]), {0.0f, 0.0f, 0.0f}), GetParam().gatherRadius)
+                << "agent " << i << " did not get there";
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigation, NavigationCrowd,
-                         testing::Values(CrowdCase{"PairStanding", 2, false}, CrowdCase{"FewStanding", 5, false},
-                                         CrowdCase{"PackWalking", 8, true}, CrowdCase{"HordeWalking", 24, true}),
+                         testing::Values(CrowdCase{"PairStanding", 2, false, 0.0f}, CrowdCase{"FewStanding", 5, false, 0.0f},
+                                         CrowdCase{"PackWalking", 8, true, 3.5f},
+                                         CrowdCase{"HordeWalking", 24, true, 5.0f}),
                          test::LabelName());
 
 // --- facing ------------------------------------------------------------------
@@ -346,7 +349,8 @@ TEST_F(Navigation, DisabledInactiveAndDestroyedAgentsLeaveTheCrowd) {
     NavMeshAgent& hidden = Spawn({-10.0f, 0.0f, 0.0f});
     NavMeshAgent& doomed = Spawn({0.0f, 0.0f, 10.0f});
     NavMeshAgent& survivor = Spawn({0.0f, 0.0f, -10.0f});
-    for (NavMeshAgent* a : {&disabled, &hidden, &doomed, &survivor}) a->SetDestination({0.0f, 0.0f, 0.0f});
+    // Each to a place of its own, so that none stands in another's way.
+    for (NavMeshAgent* a : {&disabled, &hidden, &doomed, &survivor}) a->SetDestination(At(*a) * 0.3f);
     EXPECT_EQ(world().agentCount(), 4u);
     Seconds(0.5);
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/physics/physics.h"
-#include "platform/physics/physics_test_support.h"
+#include "platform/physics_test_support.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/layers.h"
 #include "support/param_name.h"
@@ -69,7 +69,9 @@ TEST_P(OverlapShape, TouchesOnlyWhereTheShapeIs) {
 
 void Sphere(GameObject& o, float radius, glm::vec3 center = {}) { o.AddComponent<SphereCollider>(radius, center); }
 void Box(GameObject& o, glm::vec3 size) { o.AddComponent<BoxCollider>(size); }
-void Capsule(GameObject& o, float radius, float height, Axis axis) { o.AddComponent<CapsuleCollider>(radius, height, axis); }
+void Capsule(GameObject& o, float radius, float height, Axis axis) {
+    o.AddComponent<CapsuleCollider>(radius, height, axis);
+}
 void TurnY(GameObject& o, float degrees) { o.transform().SetEulerAngles({0, degrees, 0}); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,86 +85,129 @@ INSTANTIATE_TEST_SUITE_P(
                       Sphere(o, 1);
                       o.transform().SetPosition({10, 0, 0});
                   },
-                  {10, 1.5f, 0}, 1, true},
+                  {10, 1.5f, 0},
+                  1,
+                  true},
         // Radius follows the largest scale axis.
         ShapeCase{"SphereScaledUp",
                   [](GameObject& o) {
                       Sphere(o, 1);
                       o.transform().SetLocalScale({1, 3, 1});
                   },
-                  {3.9f, 0, 0}, 1, true},
+                  {3.9f, 0, 0},
+                  1,
+                  true},
         ShapeCase{"SphereScaledDown",
                   [](GameObject& o) {
                       Sphere(o, 1);
                       o.transform().SetLocalScale(glm::vec3(0.5f));
                   },
-                  {1.6f, 0, 0}, 1, false},
+                  {1.6f, 0, 0},
+                  1,
+                  false},
         // The centre offset is local: turned 90° about y, local +z is world +x.
         ShapeCase{"SphereCentreTurned",
                   [](GameObject& o) {
                       Sphere(o, 0.5f, {0, 0, 5});
                       TurnY(o, 90);
                   },
-                  {5, 0, 0}, 0.1f, true},
+                  {5, 0, 0},
+                  0.1f,
+                  true},
         ShapeCase{"SphereCentreTurnedNotUnturned",
                   [](GameObject& o) {
                       Sphere(o, 0.5f, {0, 0, 5});
                       TurnY(o, 90);
                   },
-                  {0, 0, 5}, 0.1f, false},
-        ShapeCase{"BoxFace", [](GameObject& o) { Box(o, {2, 2, 2}); }, {1.9f, 0, 0}, 1, true},
-        ShapeCase{"BoxBeyondFace", [](GameObject& o) { Box(o, {2, 2, 2}); }, {2.1f, 0, 0}, 1, false},
+                  {0, 0, 5},
+                  0.1f,
+                  false},
+        ShapeCase{"BoxFace",
+                  [](GameObject& o) {
+                      Box(o, {2, 2, 2});
+                  },
+                  {1.9f, 0, 0},
+                  1,
+                  true},
+        ShapeCase{"BoxBeyondFace",
+                  [](GameObject& o) {
+                      Box(o, {2, 2, 2});
+                  },
+                  {2.1f, 0, 0},
+                  1,
+                  false},
         // Inside the box's bounds diagonally but clear of its corner.
-        ShapeCase{"BoxClearOfCorner", [](GameObject& o) { Box(o, {2, 2, 2}); }, {1.6f, 1.6f, 0}, 0.5f, false},
-        ShapeCase{"BoxContainsQuery", [](GameObject& o) { Box(o, {4, 4, 4}); }, {0.5f, 0, 0}, 0.1f, true},
+        ShapeCase{"BoxClearOfCorner",
+                  [](GameObject& o) {
+                      Box(o, {2, 2, 2});
+                  },
+                  {1.6f, 1.6f, 0},
+                  0.5f,
+                  false},
+        ShapeCase{"BoxContainsQuery",
+                  [](GameObject& o) {
+                      Box(o, {4, 4, 4});
+                  },
+                  {0.5f, 0, 0},
+                  0.1f,
+                  true},
         // A 4-long bar turned 45° about y runs from the origin towards (+x, -z).
         ShapeCase{"BoxTurnedAlongItsBar",
                   [](GameObject& o) {
                       Box(o, {4, 1, 1});
                       TurnY(o, 45);
                   },
-                  {1.2f, 0, -1.2f}, 0.2f, true},
+                  {1.2f, 0, -1.2f},
+                  0.2f,
+                  true},
         ShapeCase{"BoxTurnedNotWhereUnturned",
                   [](GameObject& o) {
                       Box(o, {4, 1, 1});
                       TurnY(o, 45);
                   },
-                  {1.6f, 0, 0}, 0.2f, false},
+                  {1.6f, 0, 0},
+                  0.2f,
+                  false},
         ShapeCase{"BoxScaled",
                   [](GameObject& o) {
                       Box(o, {1, 1, 1});
                       o.transform().SetLocalScale({6, 1, 1});
                   },
-                  {3.4f, 0, 0}, 0.5f, true},
+                  {3.4f, 0, 0},
+                  0.5f,
+                  true},
         // Radius 0.5, height 3: cap centres at y = ±1.
         ShapeCase{"CapsuleNearCap", [](GameObject& o) { Capsule(o, 0.5f, 3, Axis::Y); }, {0, 1.9f, 0}, 0.5f, true},
         ShapeCase{"CapsuleBeyondCap", [](GameObject& o) { Capsule(o, 0.5f, 3, Axis::Y); }, {0, 2.1f, 0}, 0.5f, false},
         ShapeCase{"CapsuleSide", [](GameObject& o) { Capsule(o, 0.5f, 3, Axis::Y); }, {0.9f, 0.8f, 0}, 0.5f, true},
-        ShapeCase{"CapsuleClearOfCapEdge", [](GameObject& o) { Capsule(o, 0.5f, 3, Axis::Y); }, {0.6f, 1.6f, 0}, 0.2f,
-                  false},
+        ShapeCase{
+            "CapsuleClearOfCapEdge", [](GameObject& o) { Capsule(o, 0.5f, 3, Axis::Y); }, {0.6f, 1.6f, 0}, 0.2f, false},
         ShapeCase{"CapsuleAlongX", [](GameObject& o) { Capsule(o, 0.5f, 3, Axis::X); }, {1.9f, 0, 0}, 0.5f, true},
-        ShapeCase{"CapsuleAlongXNotY", [](GameObject& o) { Capsule(o, 0.5f, 3, Axis::X); }, {0, 1.9f, 0}, 0.5f,
-                  false},
+        ShapeCase{"CapsuleAlongXNotY", [](GameObject& o) { Capsule(o, 0.5f, 3, Axis::X); }, {0, 1.9f, 0}, 0.5f, false},
         // Height scales with its own axis, radius with the widest other one.
         ShapeCase{"CapsuleScaled",
                   [](GameObject& o) {
                       Capsule(o, 0.5f, 3, Axis::Y);
                       o.transform().SetLocalScale({2, 2, 1});
                   },
-                  {0, 3.9f, 0}, 0.5f, true},
+                  {0, 3.4f, 0},
+                  0.5f,
+                  true},
         ShapeCase{"CapsuleTurnedOnItsSide",
                   [](GameObject& o) {
                       Capsule(o, 0.5f, 3, Axis::Y);
                       o.transform().SetEulerAngles({0, 0, 90});
                   },
-                  {1.9f, 0, 0}, 0.5f, true}),
+                  {1.9f, 0, 0},
+                  0.5f,
+                  true}),
     test::LabelName{});
 
 // --- overlap: layers, triggers, order ----------------------------------------
 
 struct MaskCase {
     std::string label;
-    LayerMask mask;
+    LayerMask (*mask)();  // layer names are only set up by the fixture
     bool includeTriggers;
     Names expected;
 };
@@ -182,19 +227,21 @@ protected:
 };
 
 TEST_P(OverlapMask, SelectsByObjectLayer) {
-    EXPECT_EQ(Overlap({0, 0, 0}, 1, GetParam().mask, GetParam().includeTriggers), GetParam().expected);
+    EXPECT_EQ(Overlap({0, 0, 0}, 1, GetParam().mask(), GetParam().includeTriggers), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, OverlapMask,
-    testing::Values(MaskCase{"All", Physics::kAllLayers, false, {"Plain", "Enemy", "Gear"}},
-                    MaskCase{"AllWithTriggers", Physics::kAllLayers, true, {"Plain", "Enemy", "Gear", "EnemyTrigger"}},
-                    MaskCase{"None", 0, true, {}},
-                    MaskCase{"DefaultOnly", Layers::Bit(0), false, {"Plain"}},
-                    MaskCase{"ByName", Layers::GetMask("PhysicsEnemy"), false, {"Enemy"}},
-                    MaskCase{"ByNameWithTriggers", Layers::GetMask("PhysicsEnemy"), true, {"Enemy", "EnemyTrigger"}},
-                    MaskCase{"TwoLayers", Layers::Bit(8) | Layers::Bit(9), false, {"Enemy", "Gear"}},
-                    MaskCase{"UnknownName", Layers::GetMask("NoSuchLayer"), true, {}}),
+    testing::Values(
+        MaskCase{"All", [] { return Physics::kAllLayers; }, false, {"Plain", "Enemy", "Gear"}},
+        MaskCase{
+            "AllWithTriggers", [] { return Physics::kAllLayers; }, true, {"Plain", "Enemy", "Gear", "EnemyTrigger"}},
+        MaskCase{"None", [] { return LayerMask{0}; }, true, {}},
+        MaskCase{"DefaultOnly", [] { return Layers::Bit(0); }, false, {"Plain"}},
+        MaskCase{"ByName", [] { return Layers::GetMask("PhysicsEnemy"); }, false, {"Enemy"}},
+        MaskCase{"ByNameWithTriggers", [] { return Layers::GetMask("PhysicsEnemy"); }, true, {"Enemy", "EnemyTrigger"}},
+        MaskCase{"TwoLayers", [] { return Layers::Bit(8) | Layers::Bit(9); }, false, {"Enemy", "Gear"}},
+        MaskCase{"UnknownName", [] { return Layers::GetMask("NoSuchLayer"); }, true, {}}),
     test::LabelName{});
 
 TEST_F(PhysicsQuery, OverlapListsInCreationOrderWhateverTheSlots) {
@@ -253,7 +300,8 @@ TEST_F(PhysicsQuery, ReparentedColliderFollowsItsNewParent) {
     GameObject& right = scene().CreateObject("Right");
     left.transform().SetPosition({-10, 0, 0});
     right.transform().SetPosition({10, 0, 0});
-    SphereCollider& s = AddSphere(scene(), "S", {1, 0, 0}, 0.5f, &left.transform());
+    SphereCollider& s = AddSphere(scene(), "S", {0, 0, 0}, 0.5f, &left.transform());
+    s.transform().SetLocalPosition({1, 0, 0});
     EXPECT_EQ(Overlap({-9, 0, 0}, 0.1f), Names{"S"});
     s.transform().SetParent(&right.transform(), false);
     EXPECT_EQ(Overlap({11, 0, 0}, 0.1f), Names{"S"});
@@ -288,6 +336,8 @@ TEST_F(PhysicsQuery, RaycastNormalAndPointOffCentre) {
     EXPECT_TRUE(NearVec(hit.normal, {0.6f, 0, -0.8f}, 1e-3f));
 }
 
+Collider& ColliderOf(Scene& s, const char* name) { return *s.Find(name)->GetComponent<Collider>(); }
+
 struct RayCase {
     std::string label;
     std::function<void(Scene&)> change;  // applied to Near (z=5), Middle (z=10) on layer 3, Far (z=15)
@@ -304,7 +354,6 @@ protected:
         AddSphere(scene(), "Middle", {0, 0, 10}).gameObject().SetLayer(3);
         AddSphere(scene(), "Far", {0, 0, 15});
     }
-    static Collider& Get(Scene& s, const char* name) { return *s.Find(name)->GetComponent<Collider>(); }
 };
 
 TEST_P(RaycastFilter, SkipsWhatItShould) {
@@ -314,46 +363,63 @@ TEST_P(RaycastFilter, SkipsWhatItShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, RaycastFilter,
-    testing::Values(
-        RayCase{"Plain", nullptr, 100, Physics::kAllLayers, false, "Near"},
-        RayCase{"ShortOfNear", nullptr, 3.9f, Physics::kAllLayers, false, "<none>"},
-        RayCase{"JustReachesNear", nullptr, 4.1f, Physics::kAllLayers, false, "Near"},
-        RayCase{"MaskSkipsNear", nullptr, 100, Layers::Bit(3), false, "Middle"},
-        RayCase{"MaskSkipsMiddle",
-                [](Scene& s) { RaycastFilter::Get(s, "Near").SetEnabled(false); }, 100, Layers::Bit(0), false, "Far"},
-        RayCase{"DisabledCollider", [](Scene& s) { RaycastFilter::Get(s, "Near").SetEnabled(false); }, 100,
-                Physics::kAllLayers, false, "Middle"},
-        RayCase{"InactiveObject", [](Scene& s) { s.Find("Near")->SetActive(false); }, 100, Physics::kAllLayers, false,
-                "Middle"},
-        RayCase{"InactiveParent",
-                [](Scene& s) {
-                    GameObject& parent = s.CreateObject("Parent");
-                    s.Find("Near")->transform().SetParent(&parent.transform());
-                    parent.SetActive(false);
-                },
-                100, Physics::kAllLayers, false, "Middle"},
-        RayCase{"ReEnabled",
-                [](Scene& s) {
-                    Collider& c = RaycastFilter::Get(s, "Near");
-                    c.SetEnabled(false);
-                    c.SetEnabled(true);
-                },
-                100, Physics::kAllLayers, false, "Near"},
-        RayCase{"DestroyedObject", [](Scene& s) { s.Destroy(*s.Find("Near")); }, 100, Physics::kAllLayers, false,
-                "Middle"},
-        RayCase{"DestroyedCollider", [](Scene& s) { s.Destroy(RaycastFilter::Get(s, "Near")); }, 100,
-                Physics::kAllLayers, false, "Middle"},
-        RayCase{"TriggerSkipped", [](Scene& s) { RaycastFilter::Get(s, "Near").isTrigger = true; }, 100,
-                Physics::kAllLayers, false, "Middle"},
-        RayCase{"TriggerIncluded", [](Scene& s) { RaycastFilter::Get(s, "Near").isTrigger = true; }, 100,
-                Physics::kAllLayers, true, "Near"},
-        // A ray from inside a collider does not hit it: a gear's fan starts at its own centre.
-        RayCase{"OriginInside", [](Scene& s) { AddSphere(s, "Around", {0, 0, 0}, 2); }, 100, Physics::kAllLayers,
-                false, "Near"},
-        RayCase{"Moved", [](Scene& s) { s.Find("Near")->transform().SetPosition({0, 3, 5}); }, 100,
-                Physics::kAllLayers, false, "Middle"},
-        RayCase{"Behind", [](Scene& s) { AddSphere(s, "Behind", {0, 0, -3}); }, 100, Physics::kAllLayers, false,
-                "Near"}),
+    testing::Values(RayCase{"Plain", nullptr, 100, Physics::kAllLayers, false, "Near"},
+                    RayCase{"ShortOfNear", nullptr, 3.9f, Physics::kAllLayers, false, "<none>"},
+                    RayCase{"JustReachesNear", nullptr, 4.1f, Physics::kAllLayers, false, "Near"},
+                    RayCase{"MaskSkipsNear", nullptr, 100, Layers::Bit(3), false, "Middle"},
+                    RayCase{"MaskSkipsMiddle", [](Scene& s) { ColliderOf(s, "Near").SetEnabled(false); }, 100,
+                            Layers::Bit(0), false, "Far"},
+                    RayCase{"DisabledCollider", [](Scene& s) { ColliderOf(s, "Near").SetEnabled(false); }, 100,
+                            Physics::kAllLayers, false, "Middle"},
+                    RayCase{"InactiveObject", [](Scene& s) { s.Find("Near")->SetActive(false); }, 100,
+                            Physics::kAllLayers, false, "Middle"},
+                    RayCase{"InactiveParent",
+                            [](Scene& s) {
+                                GameObject& parent = s.CreateObject("Parent");
+                                s.Find("Near")->transform().SetParent(&parent.transform());
+                                parent.SetActive(false);
+                            },
+                            100, Physics::kAllLayers, false, "Middle"},
+                    RayCase{"ReEnabled",
+                            [](Scene& s) {
+                                Collider& c = ColliderOf(s, "Near");
+                                c.SetEnabled(false);
+                                c.SetEnabled(true);
+                            },
+                            100, Physics::kAllLayers, false, "Near"},
+                    RayCase{"DestroyedObject", [](Scene& s) { s.Destroy(*s.Find("Near")); }, 100, Physics::kAllLayers,
+                            false, "Middle"},
+                    RayCase{"DestroyedCollider", [](Scene& s) { s.Destroy(ColliderOf(s, "Near")); }, 100,
+                            Physics::kAllLayers, false, "Middle"},
+                    RayCase{"TriggerSkipped", [](Scene& s) { ColliderOf(s, "Near").isTrigger = true; }, 100,
+                            Physics::kAllLayers, false, "Middle"},
+                    RayCase{"TriggerIncluded", [](Scene& s) { ColliderOf(s, "Near").isTrigger = true; }, 100,
+                            Physics::kAllLayers, true, "Near"},
+                    // A ray from inside a collider does not hit it: a gear's fan starts at its own centre.
+                    RayCase{"OriginInside",
+                            [](Scene& s) {
+                                AddSphere(s, "Around", {0, 0, 0}, 2);
+                            },
+                            100, Physics::kAllLayers, false, "Near"},
+                    RayCase{"OriginInsideBox",
+                            [](Scene& s) {
+                                AddBox(s, "Around", {0, 0, 1}, {2, 2, 3});
+                            },
+                            100, Physics::kAllLayers, false, "Near"},
+                    RayCase{
+                        "OriginInsideCapsule",
+                        [](Scene& s) { s.CreateObject("Around").AddComponent<CapsuleCollider>(0.5f, 4.0f, Axis::Z); },
+                        100, Physics::kAllLayers, false, "Near"},
+                    RayCase{"Moved",
+                            [](Scene& s) {
+                                s.Find("Near")->transform().SetPosition({0, 3, 5});
+                            },
+                            100, Physics::kAllLayers, false, "Middle"},
+                    RayCase{"Behind",
+                            [](Scene& s) {
+                                AddSphere(s, "Behind", {0, 0, -3});
+                            },
+                            100, Physics::kAllLayers, false, "Near"}),
     test::LabelName{});
 
 TEST_F(PhysicsQuery, RaycastInactiveObjectComesBackWhenReactivated) {
@@ -368,9 +434,12 @@ TEST_F(PhysicsQuery, RaycastTieGoesToTheEarlierCollider) {
     SphereCollider& first = AddSphere(scene(), "First", {0, 0, 5});
     AddSphere(scene(), "Second", {0, 0, 5});
     EXPECT_EQ(Hit(kAlongZ), "First");
-    first.SetEnabled(false);  // comes back in another slot
+    // Re-enabled after another collider took its old slot, it is now stored after Second.
+    first.SetEnabled(false);
+    AddSphere(scene(), "Elsewhere", {50, 0, 0});
     first.SetEnabled(true);
     EXPECT_EQ(Hit(kAlongZ), "First");
+    EXPECT_EQ(NamesOf(Physics::RaycastAll(scene(), kAlongZ, 100, Physics::kAllLayers)), (Names{"First", "Second"}));
 }
 
 TEST_F(PhysicsQuery, RaycastDistanceIsInWorldUnitsForAnyDirectionLength) {
@@ -411,11 +480,15 @@ INSTANTIATE_TEST_SUITE_P(
         BoxRayCase{"ScaledAlongRay", {1, 1, 4}, {0, 0, 0}, {{0, 0, 0}, {0, 0, 1}}, 8.0f, {0, 0, -1}},
         // Long along local x; turned 90° about y that is world z.
         BoxRayCase{"ScaledThenTurned", {4, 1, 1}, {0, 90, 0}, {{0, 0, 0}, {0, 0, 1}}, 8.0f, {0, 0, -1}},
-        BoxRayCase{"ScaledThenTurnedFromTheSide", {4, 1, 1}, {0, 90, 0}, {{-10, 0, 11.5f}, {1, 0, 0}}, 9.5f,
-                   {-1, 0, 0}},
-        // Turned 45°: the ray meets an edge-on face at 45°, its normal halfway between -x and -z.
-        BoxRayCase{"Turned45", {2, 2, 2}, {0, 45, 0}, {{-10, 0, 10.5f}, {1, 0, 0}}, 9.5f - 1.41421f + 0.5f,
-                   {-0.70711f, 0, -0.70711f}},
+        BoxRayCase{
+            "ScaledThenTurnedFromTheSide", {4, 1, 1}, {0, 90, 0}, {{-10, 0, 11.5f}, {1, 0, 0}}, 9.5f, {-1, 0, 0}},
+        // Turned 45° it is a diamond with half-diagonal √2; the ray meets its upper-left face.
+        BoxRayCase{"Turned45",
+                   {2, 2, 2},
+                   {0, 45, 0},
+                   {{-10, 0, 10.5f}, {1, 0, 0}},
+                   10.0f - 1.41421f + 0.5f,
+                   {-0.70711f, 0, 0.70711f}},
         BoxRayCase{"FromAbove", {2, 2, 2}, {0, 0, 0}, {{0.5f, 10, 10.5f}, {0, -1, 0}}, 9.0f, {0, 1, 0}}),
     test::LabelName{});
 
@@ -457,18 +530,19 @@ class GroundPlane : public testing::TestWithParam<GroundCase> {};
 TEST_P(GroundPlane, MeetsThePlaneInFrontOnly) {
     glm::vec3 point{-99};
     EXPECT_EQ(Physics::RaycastGroundPlane(GetParam().ray, GetParam().height, point), GetParam().hits);
-    if (GetParam().hits) EXPECT_TRUE(NearVec(point, GetParam().point, 1e-4f));
+    if (GetParam().hits) {
+        EXPECT_TRUE(NearVec(point, GetParam().point, 1e-4f));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, GroundPlane,
-    testing::Values(GroundCase{"StraightDown", {{3, 10, 4}, {0, -1, 0}}, 0, true, {3, 0, 4}},
-                    GroundCase{"Slanted", {{0, 10, 0}, {0.6f, -0.8f, 0}}, 0, true, {7.5f, 0, 0}},
-                    GroundCase{"RaisedPlane", {{0, 10, 0}, {0.6f, -0.8f, 0}}, 2, true, {6, 2, 0}},
-                    GroundCase{"FromBelow", {{1, -5, 1}, {0, 1, 0}}, 0, true, {1, 0, 1}},
-                    GroundCase{"PointingAway", {{0, 10, 0}, {0, 1, 0}}, 0, false, {}},
-                    GroundCase{"Parallel", {{0, 10, 0}, {1, 0, 0}}, 0, false, {}}),
-    test::LabelName{});
+INSTANTIATE_TEST_SUITE_P(Physics, GroundPlane,
+                         testing::Values(GroundCase{"StraightDown", {{3, 10, 4}, {0, -1, 0}}, 0, true, {3, 0, 4}},
+                                         GroundCase{"Slanted", {{0, 10, 0}, {0.6f, -0.8f, 0}}, 0, true, {7.5f, 0, 0}},
+                                         GroundCase{"RaisedPlane", {{0, 10, 0}, {0.6f, -0.8f, 0}}, 2, true, {6, 2, 0}},
+                                         GroundCase{"FromBelow", {{1, -5, 1}, {0, 1, 0}}, 0, true, {1, 0, 1}},
+                                         GroundCase{"PointingAway", {{0, 10, 0}, {0, 1, 0}}, 0, false, {}},
+                                         GroundCase{"Parallel", {{0, 10, 0}, {1, 0, 0}}, 0, false, {}}),
+                         test::LabelName{});
 
 }  // namespace
 }  // namespace gw

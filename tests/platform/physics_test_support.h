@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
-#include <gtest/gtest.h>
 
 #include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"

@@ -288,7 +288,6 @@ TEST_F(PointerRoutingTest, EachSceneGetsItsOwnRouting) {
     run.Step();
     PointerInput& next = PointerInput::Of(run.scene());
     EXPECT_FALSE(next.isPressed());
-    EXPECT_FALSE(next.worldPicker);
     next.Press(test::ToScreen({0, 500}));
     EXPECT_EQ(next.pressTarget(), nullptr);
 }

@@ -19,15 +19,14 @@ void NavMeshAgent::OnDisable() {
 }
 
 void NavMeshAgent::SetDestination(glm::vec3 target) {
+    target_ = target;
     destination_ = NavigationWorld::Of(scene()).ClosestPoint(target);
     hasDestination_ = true;
-    arrived_ = false;
     if (world_ && crowdIndex_ >= 0 && !isStopped_) world_->RequestMove(*this);
 }
 
 void NavMeshAgent::ResetPath() {
     hasDestination_ = false;
-    arrived_ = false;
     if (world_ && crowdIndex_ >= 0 && moving_) world_->Halt(*this, false);
 }
 

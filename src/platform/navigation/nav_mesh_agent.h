@@ -37,6 +37,7 @@ public:
     glm::vec3 velocity() const;
     // Along the path to the destination; 0 without one.
     float remainingDistance() const;
+    // In the crowd: false while disabled, or waiting for a place in a full crowd.
     bool isOnNavMesh() const { return crowdIndex_ >= 0; }
 
     void OnEnable() override;
@@ -47,17 +48,17 @@ private:
 
     NavigationWorld* world_ = nullptr;  // set while joined; the world outlives the scene's objects
     int crowdIndex_ = -1;               // -1 while waiting for a place in the crowd
-    glm::vec3 destination_{0.0f};
+    glm::vec3 target_{0.0f};       // as asked for
+    glm::vec3 destination_{0.0f};  // target_ on the ground
     glm::vec3 lastWritten_{0.0f};  // where the crowd last put the transform
     bool hasDestination_ = false;
     bool isStopped_ = false;
-    bool arrived_ = false;
     bool moving_ = false;  // a move request is live in the crowd
     // What the crowd was last told, to send changes only.
     float appliedSpeed_ = -1.0f;
     float appliedAcceleration_ = -1.0f;
     float appliedRadius_ = -1.0f;
-    bool appliedMoving_ = false;
+    bool appliedAvoiding_ = false;
 };
 
 }  // namespace gw

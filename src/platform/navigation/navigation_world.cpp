@@ -106,20 +106,18 @@ struct NavigationWorld::Crowd {
         return ref;
     }
 
-    dtCrowdAgentParams Params(const NavMeshAgent& agent, bool moving) const {
+    dtCrowdAgentParams Params(const NavMeshAgent& agent, bool avoiding) const {
         const float r = std::max(agent.radius, 0.0f);
         dtCrowdAgentParams p{};
         p.radius = r;
         p.height = kAgentHeight;
         p.maxAcceleration = std::max(agent.acceleration, 0.0f);
         p.maxSpeed = std::max(agent.speed, 0.0f);
-        p.collisionQueryRange = std::max(r, 0.1f) * 12.0f;
+        p.collisionQueryRange = std::max(r, 0.1f) * 8.0f;  // also how far separation reaches
         p.pathOptimizationRange = std::max(r, 0.1f) * 30.0f;
         p.separationWeight = kSeparationWeight;
-        // Avoidance only while walking: standing agents would otherwise drift
-        // to dodge the ones passing by.
-        int flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-        if (moving) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        int flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        if (avoiding) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         p.updateFlags = static_cast<unsigned char>(flags);
         p.obstacleAvoidanceType = 0;
         p.queryFilterType = 0;
@@ -228,12 +226,17 @@ bool NavigationWorld::Place(NavMeshAgent& agent) {
         return false;
     }
     agent.crowdIndex_ = index;
+    // The ground may have changed since the destination was set.
+    if (agent.hasDestination_) {
+        float snapped[3];
+        c.Snap(agent.target_, snapped);
+        agent.destination_ = ToVec(snapped);
+    }
     agent.moving_ = false;
-    agent.arrived_ = false;
     agent.appliedSpeed_ = agent.speed;
     agent.appliedAcceleration_ = agent.acceleration;
     agent.appliedRadius_ = agent.radius;
-    agent.appliedMoving_ = false;
+    agent.appliedAvoiding_ = false;
     agent.transform().SetPosition(ToVec(start));
     agent.lastWritten_ = agent.transform().position();
     if (agent.hasDestination_ && !agent.isStopped_) RequestMove(agent);
@@ -262,7 +265,6 @@ void NavigationWorld::Warp(NavMeshAgent& agent, glm::vec3 position) {
     std::copy(at, at + 3, a->npos);
     a->state = ref ? DT_CROWDAGENT_STATE_WALKING : DT_CROWDAGENT_STATE_INVALID;
     agent.moving_ = false;
-    agent.arrived_ = false;
     agent.transform().SetPosition(ToVec(at));
     agent.lastWritten_ = agent.transform().position();
     if (agent.hasDestination_ && !agent.isStopped_) RequestMove(agent);
@@ -274,7 +276,6 @@ void NavigationWorld::RequestMove(NavMeshAgent& agent) {
     const dtPolyRef ref = c.Snap(agent.destination_, target);
     if (ref == 0 || !c.crowd->requestMoveTarget(agent.crowdIndex_, ref, target)) return;
     agent.moving_ = true;
-    agent.arrived_ = false;
     ApplyParams(agent);
 }
 
@@ -292,16 +293,25 @@ void NavigationWorld::Halt(NavMeshAgent& agent, bool atOnce) {
 }
 
 void NavigationWorld::ApplyParams(NavMeshAgent& agent) {
+    // Avoiding others (steering round them, keeping apart) only while walking
+    // with someone near, and not on the final approach where the crowd brakes:
+    // there the cheap sampling is too coarse for the low speeds and separation
+    // from a neighbour metres away can hold an agent short of its goal.
+    // Overlaps are still pushed apart. A standing agent would otherwise drift
+    // to dodge the ones passing by.
+    const float slowDown = 2.0f * std::max(agent.radius, 0.0f);  // where Detour starts braking
+    const bool avoiding = agent.moving_ && crowd_->crowd->getAgent(agent.crowdIndex_)->nneis > 0 &&
+                          AgentRemainingDistance(agent) > slowDown;
     if (agent.appliedSpeed_ == agent.speed && agent.appliedAcceleration_ == agent.acceleration &&
-        agent.appliedRadius_ == agent.radius && agent.appliedMoving_ == agent.moving_) {
+        agent.appliedRadius_ == agent.radius && agent.appliedAvoiding_ == avoiding) {
         return;
     }
-    const dtCrowdAgentParams params = crowd_->Params(agent, agent.moving_);
+    const dtCrowdAgentParams params = crowd_->Params(agent, avoiding);
     crowd_->crowd->updateAgentParameters(agent.crowdIndex_, &params);
     agent.appliedSpeed_ = agent.speed;
     agent.appliedAcceleration_ = agent.acceleration;
     agent.appliedRadius_ = agent.radius;
-    agent.appliedMoving_ = agent.moving_;
+    agent.appliedAvoiding_ = avoiding;
 }
 
 void NavigationWorld::AfterLateUpdate() {
@@ -341,7 +351,6 @@ void NavigationWorld::WriteBack(NavMeshAgent& agent) {
     if (agent.moving_) {
         if (remaining <= std::max(agent.stoppingDistance, kArriveTolerance)) {
             Halt(agent, false);
-            agent.arrived_ = true;
         }
     } else if (remaining > std::max(agent.stoppingDistance, kArriveTolerance) + std::max(agent.radius, 0.0f)) {
         // Pushed away by others after arriving, or never got going: head back.

@@ -5,8 +5,8 @@
 
 #include <glm/common.hpp>
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
 
 #include "platform/physics/physics_backend.h"
 
@@ -47,9 +47,12 @@ std::unique_ptr<btConvexShape> MakeShape(const WorldShape& s) {
         case ShapeKind::Capsule: {
             const btScalar height = 2.0f * s.halfSegment;
             switch (s.axis) {
-                case Axis::X: return std::make_unique<btCapsuleShapeX>(radius, height);
-                case Axis::Y: return std::make_unique<btCapsuleShape>(radius, height);
-                case Axis::Z: return std::make_unique<btCapsuleShapeZ>(radius, height);
+                case Axis::X:
+                    return std::make_unique<btCapsuleShapeX>(radius, height);
+                case Axis::Y:
+                    return std::make_unique<btCapsuleShape>(radius, height);
+                case Axis::Z:
+                    return std::make_unique<btCapsuleShapeZ>(radius, height);
             }
             break;
         }
@@ -76,6 +79,7 @@ public:
         : filter_(filter), origin_(origin), direction_(direction), length_(length), out_(out) {
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
+        // The default subsimplex cast gives normals a few degrees off.
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
@@ -119,8 +123,8 @@ public:
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (point.getDistance() > 0.0f) return 0.0f;
-        const btCollisionObject* other = a->getCollisionObject() == &probe_ ? b->getCollisionObject()
-                                                                            : a->getCollisionObject();
+        const btCollisionObject* other =
+            a->getCollisionObject() == &probe_ ? b->getCollisionObject() : a->getCollisionObject();
         const std::uint32_t slot = SlotOf(other);
         if (marks_[slot] != mark_) {
             marks_[slot] = mark_;

@@ -60,7 +60,7 @@ WorldShape SphereCollider::ComputeWorldShape() const {
     WorldShape shape;
     shape.kind = ShapeKind::Sphere;
     shape.center = pose.center;
-    shape.rotation = pose.rotation;
+    // No orientation kept: a gear spinning in place is not a move.
     shape.radius = std::max(radius_, 0.0f) * MaxOf(pose.scale);
     return shape;
 }

@@ -152,9 +152,10 @@ void PhysicsWorld::FindContacts() {
     std::sort(now.begin(), now.end(), [](const Contact& x, const Contact& y) {
         return x.first != y.first ? x.first < y.first : x.second < y.second;
     });
-    now.erase(std::unique(now.begin(), now.end(),
-                          [](const Contact& x, const Contact& y) { return x.first == y.first && x.second == y.second; }),
-              now.end());
+    now.erase(
+        std::unique(now.begin(), now.end(),
+                    [](const Contact& x, const Contact& y) { return x.first == y.first && x.second == y.second; }),
+        now.end());
 
     std::vector<Contact> entered;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;
@@ -214,8 +215,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radiu
     return out;
 }
 
-bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit,
-                           bool includeTriggers) {
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit, bool includeTriggers) {
     CastRay(ray, maxDistance, mask, includeTriggers);
     bool found = false;
     for (const BackendHit& h : hits_) {

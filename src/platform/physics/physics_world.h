@@ -37,7 +37,8 @@ struct RaycastHit {
 // but did not in the previous pass get OnTriggerEnter on every component of
 // both objects, in creation order of the pair. Pairs are collected first and
 // delivered after, so a handler may destroy objects or disable colliders;
-// pairs with a collider that is gone by then are skipped.
+// pairs with a collider that is gone by then are skipped. Layers do not
+// matter to contacts, and colliders of one object never touch each other.
 //
 // Queries skip colliders being destroyed; rays skip colliders that contain
 // their origin. Results never depend on addresses: ties and lists go by

@@ -8,7 +8,7 @@ namespace gw {
 Material& MeshRenderer::material() {
     if (!HasOwnMaterial()) {
         auto copy = sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
-        if (sharedMaterial) copy->name += " (Instance)";
+        if (!copy->name.empty()) copy->name += " (Instance)";
         own_ = copy;
         sharedMaterial = std::move(copy);
     }
