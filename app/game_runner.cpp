@@ -17,6 +17,7 @@
 #include "platform/app/window.h"
 #include "platform/base/data_folder.h"
 #include "platform/input/pointer_input.h"
+#include "platform/scene/scene.h"
 
 namespace gw {
 namespace {
@@ -91,6 +92,17 @@ int RunWindowed(Engine& engine, const CommandLine& options) {
     auto window = Window::Open(WindowSettings{}, error);
     if (!window) return Fail(1, "cannot open the window: " + error);
     std::fprintf(stderr, "gearward: %s\n", window->Describe().c_str());
+    window->onPointer = [&engine](const PointerSample& sample) {
+        Scene* scene = engine.activeScene();
+        if (!scene) return;
+        PointerInput& input = PointerInput::Of(*scene);
+        const glm::vec2 at{sample.x, sample.y};
+        switch (sample.phase) {
+            case PointerSample::Phase::Down: input.Press(at); break;
+            case PointerSample::Phase::Move: input.Move(at); break;
+            case PointerSample::Phase::Up: input.Release(at); break;
+        }
+    };
 
     using SteadyClock = std::chrono::steady_clock;
     double step = 1.0 / 60.0;
@@ -98,6 +110,7 @@ int RunWindowed(Engine& engine, const CommandLine& options) {
     std::string reason = "window-closed";
     int status = 0;
     while (window->PumpEvents()) {
+        engine.screen() = Screen{window->DrawableWidth(), window->DrawableHeight()};
         if (const auto& quit = engine.quitReason()) {
             reason = *quit;
             break;

@@ -152,11 +152,56 @@ bool Window::PumpEvents() {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
             break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            EmitMouse(event.type == SDL_MOUSEBUTTONDOWN ? PointerSample::Phase::Down : PointerSample::Phase::Up,
+                      event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            EmitMouse(PointerSample::Phase::Move, event.motion.x, event.motion.y);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            EmitFinger(event);
+            break;
         default:
             break;
         }
     }
     return !closeRequested_;
+}
+
+void Window::EmitMouse(PointerSample::Phase phase, int x, int y) {
+    if (!onPointer) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // Window coordinates run from the top left in points; the game wants pixels from the lower left.
+    const float sx = w > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(w) : 1.0f;
+    const float sy = h > 0 ? static_cast<float>(drawableHeight_) / static_cast<float>(h) : 1.0f;
+    onPointer({phase, static_cast<float>(x) * sx, static_cast<float>(drawableHeight_) - static_cast<float>(y) * sy});
+}
+
+void Window::EmitFinger(const SDL_Event& event) {
+    // One finger drives the pointer: the first down until it lifts.
+    const auto finger = static_cast<long long>(event.tfinger.fingerId);
+    PointerSample::Phase phase;
+    if (event.type == SDL_FINGERDOWN) {
+        if (touchFinger_ >= 0) return;
+        touchFinger_ = finger;
+        phase = PointerSample::Phase::Down;
+    } else {
+        if (finger != touchFinger_) return;
+        phase = event.type == SDL_FINGERUP ? PointerSample::Phase::Up : PointerSample::Phase::Move;
+        if (event.type == SDL_FINGERUP) touchFinger_ = -1;
+    }
+    if (onPointer) {
+        onPointer({phase, event.tfinger.x * static_cast<float>(drawableWidth_),
+                   (1.0f - event.tfinger.y) * static_cast<float>(drawableHeight_)});
+    }
 }
 
 void Window::BeginFrame(float r, float g, float b) {

@@ -1,13 +1,23 @@
 // The desktop window with its OpenGL ES 3.0 context, and PNG capture of it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 // Opaque here so that nothing including this header sees SDL.
 struct SDL_Window;
+union SDL_Event;
 
 namespace gw {
+
+// Mouse and touch as one pointer, in drawable pixels from the lower left.
+struct PointerSample {
+    enum class Phase { Down, Move, Up };
+    Phase phase;
+    float x;
+    float y;
+};
 
 struct WindowSettings {
     std::string title = "Gearward";
@@ -30,6 +40,9 @@ public:
     // Handles all pending events. False once the close button or a quit
     // request was seen, and from then on. F11 toggles desktop full screen.
     bool PumpEvents();
+    // Called from PumpEvents for the left mouse button and the first finger;
+    // the mouse events SDL makes up from touches are skipped.
+    std::function<void(const PointerSample&)> onPointer;
 
     // Viewport = whole drawable; clears colour (opaque) and depth.
     void BeginFrame(float r, float g, float b);
@@ -52,12 +65,15 @@ private:
     Window() = default;
     void RefreshDrawableSize();
     void ToggleFullscreen();
+    void EmitMouse(PointerSample::Phase phase, int x, int y);
+    void EmitFinger(const SDL_Event& event);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
     bool closeRequested_ = false;
+    long long touchFinger_ = -1;  // the finger driving the pointer, or -1
     std::string description_;
 };
 

@@ -1,0 +1,68 @@
+// Camera conversions between world, viewport and screen, and rays through screen points.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "platform/render/camera.h"
+#include "support/test_engine.h"
+
+namespace gw {
+namespace {
+
+class CameraTest : public ::testing::Test {
+protected:
+    CameraTest()
+        : run([this](Scene& s) {
+              GameObject& object = s.CreateObject("Camera");
+              object.SetTag("MainCamera");
+              object.transform().SetPosition({0, 14, -9});
+              object.transform().LookAt({0, 0, 0});
+              camera = &object.AddComponent<Camera>();
+          }) {}
+
+    Camera* camera = nullptr;  // before run: the scene build sets it
+    test::TestEngine run;
+};
+
+TEST_F(CameraTest, MainCameraIsTheTaggedOne) {
+    run.scene().CreateObject("Other").AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(run.scene()), camera);
+}
+
+TEST_F(CameraTest, TheLookedAtPointIsTheViewCentreAtItsDistance) {
+    const glm::vec3 v = camera->WorldToViewportPoint({0, 0, 0});
+    EXPECT_NEAR(v.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(v.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(v.z, glm::length(glm::vec3(0, 14, -9)), 1e-4f);
+}
+
+TEST_F(CameraTest, ViewportAndWorldRoundTrip) {
+    const glm::vec3 points[] = {{0, 0, 10}, {1, 0.5f, 20}, {-0.05f, 0.3f, 16}, {1.05f, -0.05f, 5}, {0.25f, 1.05f, 30}};
+    for (const glm::vec3& viewport : points) {
+        const glm::vec3 world = camera->ViewportToWorldPoint(viewport);
+        const glm::vec3 back = camera->WorldToViewportPoint(world);
+        EXPECT_NEAR(back.x, viewport.x, 1e-4f);
+        EXPECT_NEAR(back.y, viewport.y, 1e-4f);
+        EXPECT_NEAR(back.z, viewport.z, 1e-3f);
+    }
+}
+
+TEST_F(CameraTest, RightAndUpInTheViewAreRightAndFarOnTheGround) {
+    // Looking down from the front: the upper edge of the view is further away (+z), the right edge is +x.
+    EXPECT_GT(camera->ViewportToWorldPoint({0.5f, 1.0f, 16}).z, camera->ViewportToWorldPoint({0.5f, 0.0f, 16}).z);
+    EXPECT_GT(camera->ViewportToWorldPoint({1.0f, 0.5f, 16}).x, camera->ViewportToWorldPoint({0.0f, 0.5f, 16}).x);
+}
+
+TEST_F(CameraTest, TheRayThroughTheScreenCentreIsTheForwardAxis) {
+    const Screen& screen = run.engine.screen();
+    const Ray ray = camera->ScreenPointToRay(
+        {static_cast<float>(screen.width) / 2.0f, static_cast<float>(screen.height) / 2.0f});
+    EXPECT_NEAR(glm::dot(ray.direction, camera->transform().forward()), 1.0f, 1e-5f);
+    EXPECT_EQ(ray.origin, camera->transform().position());
+    const glm::vec3 corner = camera->ViewportToWorldPoint({1, 1, 10});
+    const Ray toCorner = camera->ViewportPointToRay({1, 1});
+    EXPECT_NEAR(glm::dot(toCorner.direction, glm::normalize(corner - ray.origin)), 1.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace gw
