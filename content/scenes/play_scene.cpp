@@ -1,6 +1,9 @@
 // A play scene: the game core's controllers, cameras and audio channels.
 #include "content/scenes/scenes.h"
 
+#include <memory>
+
+#include "content/art/art_library.h"
 #include "content/content_loader.h"
 #include "content/ui_builder.h"
 #include "content/units/unit_templates.h"
@@ -14,6 +17,9 @@
 #include "platform/audio/audio_source.h"
 #include "platform/inject/template.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/game_object.h"
 #include "ring/playfield_controller.h"
 #include "ui/base_view.h"
@@ -26,6 +32,12 @@ void BuildPlayScene(Scene& scene) {
     camera.transform().SetPosition({0.0f, 14.0f, -9.0f});
     camera.transform().LookAt({0.0f, 0.0f, 0.0f});
     camera.AddComponent<Camera>();
+
+    // Only drawn: nothing collides with or walks on it, so it stays out of physics and navigation.
+    GameObject& ground = scene.CreateObject("Ground");
+    ground.AddComponent<MeshFilter>(GroundMesh());
+    MeshRenderer& groundRenderer = ground.AddComponent<MeshRenderer>(std::make_shared<Material>("Lit"));
+    groundRenderer.castShadows = false;
 
     GameObject& uiCamera = scene.CreateObject("UICamera");
     Camera& uiCam = uiCamera.AddComponent<Camera>();

@@ -1,9 +1,10 @@
-// Unit templates: the sibling components around a GameUnit, and a placeholder body.
+// Unit templates: the sibling components around a GameUnit, and its generated body.
 #include "content/units/unit_templates.h"
 
-#include <map>
 #include <string>
 
+#include "content/art/art_library.h"
+#include "content/art/gear_mesh.h"
 #include "content/audio/sfx_data.h"
 #include "content/content_loader.h"
 #include "levels/charachter_movement.h"
@@ -28,35 +29,11 @@
 namespace gw {
 namespace {
 
-struct Look {
-    Color color;
-    float radius;
-};
-
-// One colour per gear kind until the generated gear art replaces the discs.
-Look GearLook(const std::string& title) {
-    static const std::map<std::string, Look> looks = {
-        {"mainGear", {{0.95f, 0.74f, 0.20f, 1}, 0.75f}},  {"meleeGear", {{0.85f, 0.30f, 0.25f, 1}, 0.6f}},
-        {"rangeGear", {{0.30f, 0.60f, 0.90f, 1}, 0.6f}},  {"areaGear", {{0.90f, 0.50f, 0.15f, 1}, 0.6f}},
-        {"teslaGear", {{0.55f, 0.45f, 0.95f, 1}, 0.6f}},  {"healerGear", {{0.35f, 0.85f, 0.45f, 1}, 0.6f}},
-        {"energyGear", {{0.95f, 0.90f, 0.35f, 1}, 0.6f}}, {"multiplierGear", {{0.80f, 0.80f, 0.85f, 1}, 0.6f}},
-    };
-    auto it = looks.find(title);
-    return it != looks.end() ? it->second : Look{{0.7f, 0.7f, 0.7f, 1}, 0.6f};
-}
-
-Color EnemyColor(const std::string& title) {
-    if (title == "runner") return {0.55f, 0.80f, 0.35f, 1};
-    if (title == "brute") return {0.55f, 0.25f, 0.60f, 1};
-    return {0.80f, 0.35f, 0.35f, 1};
-}
-
-MeshRenderer& Body(Scene& scene, GameObject& root, std::shared_ptr<Mesh> mesh, Color color, glm::vec3 offset) {
-    GameObject& model = scene.CreateObject("Model", &root.transform());
-    model.transform().SetLocalPosition(offset);
+// The art carries its colours per vertex, so the material stays white and free for tints.
+MeshRenderer& Body(Scene& scene, GameObject& root, const char* name, std::shared_ptr<Mesh> mesh) {
+    GameObject& model = scene.CreateObject(name, &root.transform());
     model.AddComponent<MeshFilter>(std::move(mesh));
     auto material = std::make_shared<Material>("Lit");
-    material->color = color;
     MeshRenderer& renderer = model.AddComponent<MeshRenderer>();
     renderer.sharedMaterial = material;
     return renderer;
@@ -90,8 +67,8 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
     });
 
     for (const auto& model : content.gears) {
-        const Look look = GearLook(model->title);
-        out.gears.push_back(&library.Register("Gears/" + model->title, [model, look, gearLayer, &deathEffect, sounds](
+        const float radius = GearShapeFor(model->title).outerRadius;
+        out.gears.push_back(&library.Register("Gears/" + model->title, [model, radius, gearLayer, &deathEffect, sounds](
                                                                              Scene& scene, Transform* parent) -> GameObject& {
             GameObject& root = scene.CreateObject("Gear_" + model->title, parent);
             root.SetLayer(gearLayer);
@@ -100,8 +77,11 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             unit.unitType = UnitType::Gear;
             unit.charachterModel = model;
             root.AddComponent<Gear>().title = model->title;
-            root.AddComponent<SphereCollider>(look.radius);
-            MeshRenderer& body = Body(scene, root, Mesh::Cylinder(look.radius, 0.3f, 32), look.color, {0, 0, 0});
+            root.AddComponent<SphereCollider>(radius);
+            MeshRenderer& body = Body(scene, root, "Model", GearMesh(model->title));
+            if (model->title == "mainGear") {
+                Body(scene, root, "TurningPart", MainGearTurningPart());
+            }
             DamageReceiver& damage = root.AddComponent<DamageReceiver>();
             damage.renderes.emplace_back(body);
             damage.hitSFX = sounds.hit;
@@ -113,8 +93,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
     }
 
     for (const auto& model : content.enemies) {
-        const Color color = EnemyColor(model->title);
-        out.enemies.push_back(&library.Register("Enemies/" + model->title, [model, color, enemyLayer, &deathEffect, sounds](
+        out.enemies.push_back(&library.Register("Enemies/" + model->title, [model, enemyLayer, &deathEffect, sounds](
                                                                                Scene& scene, Transform* parent) -> GameObject& {
             GameObject& root = scene.CreateObject("Enemy_" + model->title, parent);
             root.SetLayer(enemyLayer);
@@ -125,7 +104,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             NavMeshAgent& agent = root.AddComponent<NavMeshAgent>();
             agent.radius = size * 0.6f;
             root.AddComponent<CapsuleCollider>(size * 0.6f, size * 2.0f, Axis::Y, glm::vec3(0, size, 0));
-            MeshRenderer& body = Body(scene, root, Mesh::Box({size, size * 1.6f, size}), color, {0, size * 0.8f, 0});
+            MeshRenderer& body = Body(scene, root, "Model", EnemyMesh(model->title));
             unit.animator = root.AddComponent<Animator>();
             DamageReceiver& damage = root.AddComponent<DamageReceiver>();
             damage.renderes.emplace_back(body);

@@ -1,0 +1,23 @@
+// The generated meshes the game draws, each built once and shared by every object showing it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/mesh.h"
+
+namespace gw {
+
+// By content title. One mesh per title for the life of the process, so
+// instanced draws can batch every gear or enemy of a kind; do not edit them.
+const std::shared_ptr<Mesh>& GearMesh(const std::string& title);
+const std::shared_ptr<Mesh>& EnemyMesh(const std::string& title);
+// The main gear's arm, turned about the main gear's axis by the game.
+const std::shared_ptr<Mesh>& MainGearTurningPart();
+const std::shared_ptr<Mesh>& GroundMesh();
+
+// How far the main gear's hook reaches from its axis: just past the near rims
+// of its neighbours in the starting ring.
+float MainGearTurningReach();
+
+}  // namespace gw

@@ -1,0 +1,456 @@
+// Generated art: sound meshes, teeth in the silhouette, flat gears, standing enemies, shared instances.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "content/art/art_library.h"
+#include "content/art/enemy_mesh.h"
+#include "content/art/gear_mesh.h"
+#include "content/art/ground_mesh.h"
+#include "content/art/mesh_kit.h"
+#include "levels/level_controller.h"
+#include "levels/wave_model.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "ring/gear.h"
+#include "ring/playfield_controller.h"
+#include "support/param_name.h"
+#include "support/play_scene.h"
+#include "units/game_unit.h"
+#include "units/game_unit_model.h"
+
+namespace gw {
+namespace {
+
+constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+
+const std::vector<std::string>& GearTitles() {
+    static const std::vector<std::string> titles = {"mainGear",  "meleeGear",  "rangeGear",  "areaGear",
+                                                    "teslaGear", "healerGear", "energyGear", "multiplierGear"};
+    return titles;
+}
+const std::vector<std::string>& EnemyTitles() {
+    static const std::vector<std::string> titles = {"grunt", "runner", "brute"};
+    return titles;
+}
+
+float Brightness(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float RadiusXZ(glm::vec3 p) { return std::hypot(p.x, p.z); }
+
+struct ArtCase {
+    std::string label;
+    std::function<std::shared_ptr<Mesh>()> build;
+    bool closed;  // encloses a volume
+};
+void PrintTo(const ArtCase& c, std::ostream* os) { *os << c.label; }
+
+std::vector<ArtCase> AllArt() {
+    std::vector<ArtCase> cases;
+    for (const std::string& title : GearTitles()) cases.push_back({title, [title] { return GearMesh(title); }, true});
+    cases.push_back({"unknownGear", [] { return BuildGearMesh(GearShapeFor("noSuchGear")); }, true});
+    cases.push_back({"turningPart", [] { return MainGearTurningPart(); }, true});
+    for (const std::string& title : EnemyTitles()) cases.push_back({title, [title] { return EnemyMesh(title); }, true});
+    cases.push_back({"ground", [] { return GroundMesh(); }, false});
+    return cases;
+}
+
+class ArtMesh : public testing::TestWithParam<ArtCase> {};
+
+TEST_P(ArtMesh, HasValidArraysUnitNormalsAndAColourPerVertex) {
+    const auto mesh = GetParam().build();
+    ASSERT_TRUE(mesh->IsValid());
+    EXPECT_GT(mesh->triangleCount(), 0u);
+    EXPECT_EQ(mesh->colors.size(), mesh->vertices.size());
+    EXPECT_FALSE(mesh->name.empty());
+    for (const glm::vec3& n : mesh->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-5f);
+    for (const Color& c : mesh->colors) {
+        ASSERT_GE(std::min({c.r, c.g, c.b}), 0.0f);
+        ASSERT_LE(std::max({c.r, c.g, c.b}), 1.0f);
+        ASSERT_EQ(c.a, 1.0f);
+    }
+}
+
+TEST_P(ArtMesh, TrianglesAreNonDegenerateAndFaceTheirNormals) {
+    const auto mesh = GetParam().build();
+    for (std::size_t t = 0; t < mesh->triangleCount(); ++t) {
+        const glm::vec3 a = mesh->vertices[mesh->indices[3 * t]];
+        const glm::vec3 face =
+            glm::cross(mesh->vertices[mesh->indices[3 * t + 1]] - a, mesh->vertices[mesh->indices[3 * t + 2]] - a);
+        ASSERT_GT(glm::length(face), 1e-8f) << "triangle " << t;
+        for (std::size_t k = 0; k < 3; ++k) {
+            ASSERT_GT(glm::dot(glm::normalize(face), mesh->normals[mesh->indices[3 * t + k]]), 0.0f)
+                << "triangle " << t << " corner " << k;
+        }
+    }
+}
+
+// Welded by position, a closed surface wound consistently uses every edge
+// once each way, however many separate pieces it is made of; and the
+// divergence theorem gives a positive volume only if the faces wind outward.
+class ClosedArtMesh : public ArtMesh {};
+
+TEST_P(ClosedArtMesh, PiecesHaveNoCracksAndWindOutward) {
+    const auto mesh = GetParam().build();
+    std::map<std::tuple<float, float, float>, std::uint32_t> welded;
+    std::vector<std::uint32_t> id;
+    for (const glm::vec3& v : mesh->vertices) {
+        id.push_back(
+            welded.emplace(std::make_tuple(v.x, v.y, v.z), static_cast<std::uint32_t>(welded.size())).first->second);
+    }
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    float volume = 0.0f;
+    for (std::size_t t = 0; t < mesh->triangleCount(); ++t) {
+        const std::uint32_t* tri = &mesh->indices[3 * t];
+        for (std::size_t k = 0; k < 3; ++k) ++edges[{id[tri[k]], id[tri[(k + 1) % 3]]}];
+        volume += glm::dot(mesh->vertices[tri[0]], glm::cross(mesh->vertices[tri[1]], mesh->vertices[tri[2]])) / 6.0f;
+    }
+    int unmatched = 0;
+    for (const auto& [edge, count] : edges) {
+        const auto back = edges.find({edge.second, edge.first});
+        if (back == edges.end() || back->second != count) ++unmatched;
+    }
+    EXPECT_EQ(unmatched, 0);
+    EXPECT_GT(volume, 0.0f);
+}
+
+std::vector<ArtCase> ClosedArt() {
+    std::vector<ArtCase> out;
+    for (const ArtCase& c : AllArt()) {
+        if (c.closed) out.push_back(c);
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Art, ArtMesh, testing::ValuesIn(AllArt()), test::LabelName());
+INSTANTIATE_TEST_SUITE_P(Art, ClosedArtMesh, testing::ValuesIn(ClosedArt()), test::LabelName());
+
+// Distance from the axis to the far edge of the mesh seen from above, along
+// each of `samples` directions: the gear's silhouette.
+std::vector<float> Silhouette(const Mesh& mesh, int samples) {
+    std::vector<float> out;
+    for (int i = 0; i < samples; ++i) {
+        const float angle = kTau * (static_cast<float>(i) + 0.5f) / static_cast<float>(samples);
+        const glm::vec2 d(std::cos(angle), std::sin(angle));
+        float far = 0.0f;
+        for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                const glm::vec3 pa = mesh.vertices[mesh.indices[3 * t + k]];
+                const glm::vec3 pb = mesh.vertices[mesh.indices[3 * t + (k + 1) % 3]];
+                const glm::vec2 a(pa.x, pa.z);
+                const glm::vec2 e = glm::vec2(pb.x, pb.z) - a;
+                const float across = d.x * e.y - d.y * e.x;
+                if (std::abs(across) < 1e-9f) continue;
+                const float along = (a.x * e.y - a.y * e.x) / across;
+                const float s = (a.x * d.y - a.y * d.x) / across;
+                if (along >= 0.0f && s >= 0.0f && s <= 1.0f) far = std::max(far, along);
+            }
+        }
+        out.push_back(far);
+    }
+    return out;
+}
+
+struct TitleName {
+    std::string operator()(const testing::TestParamInfo<std::string>& param) const { return param.param; }
+};
+
+class GearArt : public testing::TestWithParam<std::string> {};
+
+TEST_P(GearArt, TeethShowInTheSilhouette) {
+    const GearShape shape = GearShapeFor(GetParam());
+    const std::vector<float> rim = Silhouette(*GearMesh(GetParam()), 1440);
+    const float high = shape.outerRadius - shape.toothDepth * 0.5f;
+    int teeth = 0;
+    for (std::size_t i = 0; i < rim.size(); ++i) {
+        if (rim[i] > high && rim[(i + rim.size() - 1) % rim.size()] <= high) ++teeth;
+    }
+    EXPECT_EQ(teeth, shape.toothCount);
+    EXPECT_NEAR(*std::max_element(rim.begin(), rim.end()), shape.outerRadius, 2e-3f);
+    EXPECT_NEAR(*std::min_element(rim.begin(), rim.end()), shape.rootRadius(), 2e-3f);
+}
+
+TEST_P(GearArt, LiesFlatAndCentredWithTheColliderRadius) {
+    const GearShape shape = GearShapeFor(GetParam());
+    const Bounds b = GearMesh(GetParam())->bounds();
+    EXPECT_NEAR(b.size().y, shape.thickness, 1e-5f);
+    EXPECT_NEAR(b.center().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(b.max.x, shape.outerRadius, 0.01f);
+    EXPECT_NEAR(b.center().x, 0.0f, 0.01f);
+    EXPECT_NEAR(b.center().z, 0.0f, 0.01f);
+}
+
+// What reads from above: a dark hub, and on it a light symbol of a fair size.
+TEST_P(GearArt, LightSymbolStandsOnADarkerHub) {
+    const GearShape shape = GearShapeFor(GetParam());
+    const Mesh& mesh = *GearMesh(GetParam());
+    float symbolArea = 0.0f;
+    for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
+        const std::uint32_t* tri = &mesh.indices[3 * t];
+        const bool onTop = std::all_of(tri, tri + 3, [&](std::uint32_t i) {
+            return std::abs(mesh.vertices[i].y - shape.top()) < 1e-5f && mesh.normals[i].y > 0.99f;
+        });
+        if (!onTop) continue;
+        symbolArea += 0.5f * glm::length(glm::cross(mesh.vertices[tri[1]] - mesh.vertices[tri[0]],
+                                                    mesh.vertices[tri[2]] - mesh.vertices[tri[0]]));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LT(RadiusXZ(mesh.vertices[tri[k]]), shape.hubRadius()) << "the symbol stays on the hub";
+            EXPECT_GT(Brightness(mesh.colors[tri[k]]), Brightness(shape.body));
+        }
+    }
+    const float hubArea = kTau * 0.5f * shape.hubRadius() * shape.hubRadius();
+    EXPECT_GT(symbolArea, hubArea * 0.12f);
+    EXPECT_LT(symbolArea, hubArea);
+
+    std::size_t hubVertices = 0;
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const glm::vec3 v = mesh.vertices[i];
+        const bool hubTop = std::abs(v.y - shape.bodyTop()) < 1e-5f && mesh.normals[i].y > 0.99f;
+        if (hubTop && RadiusXZ(v) > shape.hubRadius() * 0.85f && RadiusXZ(v) < shape.hubRadius()) {
+            ++hubVertices;
+            EXPECT_LT(Brightness(mesh.colors[i]), Brightness(shape.body) * 0.8f);
+        }
+    }
+    EXPECT_GT(hubVertices, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Art, GearArt, testing::ValuesIn(GearTitles()), TitleName());
+
+TEST(GearArt, NeighboursShareAToothPitchSoTheyLookMeshed) {
+    const GearShape main = GearShapeFor("mainGear");
+    const float mainPitch = kTau * main.outerRadius / static_cast<float>(main.toothCount);
+    for (const std::string& title : GearTitles()) {
+        const GearShape shape = GearShapeFor(title);
+        const float pitch = kTau * shape.outerRadius / static_cast<float>(shape.toothCount);
+        EXPECT_NEAR(pitch / mainPitch, 1.0f, 0.15f) << title;
+    }
+    EXPECT_GT(main.outerRadius, GearShapeFor("meleeGear").outerRadius) << "the main gear is the big one";
+}
+
+TEST(GearArt, EveryKindHasItsOwnSymbolAndColour) {
+    std::map<GearSymbol, std::string> symbols;
+    for (const std::string& title : GearTitles()) {
+        const GearShape shape = GearShapeFor(title);
+        EXPECT_NE(shape.symbol, GearSymbol::None) << title;
+        const auto [it, fresh] = symbols.emplace(shape.symbol, title);
+        EXPECT_TRUE(fresh) << title << " has the symbol of " << it->second;
+        for (const std::string& other : GearTitles()) {
+            if (other == title) continue;
+            EXPECT_NE(GearShapeFor(other).body, shape.body) << title << " and " << other;
+        }
+    }
+}
+
+TEST(TurningPartArt, RidesAboveTheGearAndTurnsInItsGroove) {
+    const GearShape gear = GearShapeFor("mainGear");
+    const TurningPartShape part = TurningPartFor(gear, MainGearTurningReach());
+    const Mesh& mesh = *MainGearTurningPart();
+    float reach = 0.0f;
+    for (const glm::vec3& v : mesh.vertices) {
+        const float r = RadiusXZ(v);
+        reach = std::max(reach, r);
+        if (r < gear.rimInnerRadius()) {
+            // The collar: in the groove, clear of the hub and the rim.
+            EXPECT_GT(r, gear.hubRadius()) << "collar";
+            EXPECT_GT(v.y, gear.grooveTop()) << "collar";
+        } else {
+            EXPECT_GT(v.y, gear.top()) << "arm at r = " << r;
+        }
+    }
+    EXPECT_NEAR(reach, part.reach, 0.05f);
+    // Out past the gear, the hook bends to +x, the leading side of a turn of positive yaw.
+    float left = 0.0f;
+    float right = 0.0f;
+    for (const glm::vec3& v : mesh.vertices) {
+        if (v.z < gear.outerRadius) continue;
+        left = std::min(left, v.x);
+        right = std::max(right, v.x);
+    }
+    EXPECT_GE(left, -part.armWidth * 0.5f - 1e-5f);
+    EXPECT_GT(right, part.armWidth * 0.5f + part.hookLength * 0.8f);
+}
+
+class EnemyArt : public testing::TestWithParam<std::string> {};
+
+TEST_P(EnemyArt, StandsOnTheGroundAndLooksAlongPlusZ) {
+    const Mesh& mesh = *EnemyMesh(GetParam());
+    const Color eye = EnemyColorsFor(EnemyBuildFor(GetParam())).eye;
+    const Bounds b = mesh.bounds();
+    EXPECT_FLOAT_EQ(b.min.y, 0.0f);
+    EXPECT_NEAR(b.center().x, 0.0f, 1e-5f) << "symmetric about x = 0";
+
+    float eyeFront = -1.0f;
+    float eyeLow = b.max.y;
+    std::size_t eyes = 0;
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        if (mesh.colors[i] != eye) continue;
+        ++eyes;
+        eyeFront = std::max(eyeFront, mesh.vertices[i].z);
+        eyeLow = std::min(eyeLow, mesh.vertices[i].y);
+    }
+    ASSERT_GT(eyes, 0u);
+    EXPECT_FLOAT_EQ(eyeFront, b.max.z) << "the eyes are the front";
+    EXPECT_GT(eyeFront, 0.0f);
+    EXPECT_GT(eyeLow, b.size().y * 0.5f) << "in the head, not the belly";
+}
+
+INSTANTIATE_TEST_SUITE_P(Art, EnemyArt, testing::ValuesIn(EnemyTitles()), TitleName());
+
+TEST(EnemyArt, KindsReadApartBySize) {
+    const Bounds grunt = EnemyMesh("grunt")->bounds();
+    const Bounds runner = EnemyMesh("runner")->bounds();
+    const Bounds brute = EnemyMesh("brute")->bounds();
+    EXPECT_GT(brute.size().x, grunt.size().x * 1.3f) << "big shoulders";
+    EXPECT_GT(brute.size().y, grunt.size().y);
+    EXPECT_LT(runner.size().x, grunt.size().x * 0.75f) << "slim";
+}
+
+TEST(EnemyArt, RunnerLeansForward) {
+    const Mesh& mesh = *EnemyMesh("runner");
+    const float height = mesh.bounds().size().y;
+    glm::vec2 sum[2] = {};  // z total and count below and above half height
+    for (const glm::vec3& v : mesh.vertices) {
+        glm::vec2& half = sum[v.y > height * 0.5f ? 1 : 0];
+        half += glm::vec2(v.z, 1.0f);
+    }
+    EXPECT_GT(sum[1].x / sum[1].y, sum[0].x / sum[0].y + 0.1f);
+}
+
+TEST(GroundArt, FlatUpFacingDiscWithAWornArenaAndADarkerRim) {
+    const GroundShape shape;
+    const Mesh& mesh = *GroundMesh();
+    const Bounds b = mesh.bounds();
+    EXPECT_EQ(b.min.y, 0.0f);
+    EXPECT_EQ(b.max.y, 0.0f);
+    EXPECT_NEAR(b.size().x, 2.0f * shape.radius, 0.01f);
+    EXPECT_NEAR(b.size().z, 2.0f * shape.radius, 0.05f);
+    for (const glm::vec3& n : mesh.normals) ASSERT_EQ(n, glm::vec3(0, 1, 0));
+    for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
+        const glm::vec3 a = mesh.vertices[mesh.indices[3 * t]];
+        const glm::vec3 face =
+            glm::cross(mesh.vertices[mesh.indices[3 * t + 1]] - a, mesh.vertices[mesh.indices[3 * t + 2]] - a);
+        ASSERT_GT(face.y, 0.0f) << "triangle " << t;
+    }
+    const auto meanBrightness = [&](float from, float to) {
+        float sum = 0.0f;
+        int count = 0;
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const float r = RadiusXZ(mesh.vertices[i]);
+            if (r < from || r > to) continue;
+            sum += Brightness(mesh.colors[i]);
+            ++count;
+        }
+        return count ? sum / static_cast<float>(count) : 0.0f;
+    };
+    const float track = meanBrightness(shape.trackRadius - 0.2f, shape.trackRadius + 0.2f);
+    const float arenaMiddle = meanBrightness(0.0f, 1.0f);
+    const float rim = meanBrightness(shape.radius - 3.0f, shape.radius);
+    EXPECT_GT(track, arenaMiddle) << "the ring wears a lighter track";
+    EXPECT_GT(arenaMiddle, rim * 1.5f);
+}
+
+TEST(ArtLibrary, OneSharedMeshPerKind) {
+    std::vector<const Mesh*> seen;
+    for (const std::string& title : GearTitles()) {
+        EXPECT_EQ(GearMesh(title), GearMesh(title)) << title;
+        seen.push_back(GearMesh(title).get());
+    }
+    for (const std::string& title : EnemyTitles()) {
+        EXPECT_EQ(EnemyMesh(title), EnemyMesh(title)) << title;
+        seen.push_back(EnemyMesh(title).get());
+    }
+    seen.push_back(MainGearTurningPart().get());
+    seen.push_back(GroundMesh().get());
+    EXPECT_EQ(MainGearTurningPart(), MainGearTurningPart());
+    EXPECT_EQ(GroundMesh(), GroundMesh());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "every kind has its own mesh";
+    EXPECT_EQ(EnemyMesh("noSuchEnemy"), EnemyMesh("grunt")) << "an unknown title shares the grunt's build";
+}
+
+Mesh* MeshOf(const GameObject& object) {
+    const MeshFilter* filter = object.GetComponent<MeshFilter>();
+    return filter ? filter->mesh.get() : nullptr;
+}
+
+// The real play scene: its templates carry the art, and the main gear's
+// hook reaches just past the rims of its neighbours in the starting ring.
+class ArtInPlay : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::PlaySceneRun play{dir};
+};
+
+TEST_F(ArtInPlay, GearsCarryTheirArtAndTheMainGearItsTurningPart) {
+    play.run.RunUntil(1.0);  // the ring has settled
+    PlayfieldController& ring = play.Find<PlayfieldController>();
+    ASSERT_GE(ring.currentGears.size(), 3u);
+    for (const Handle<Gear>& handle : ring.currentGears) {
+        const Gear& gear = *handle;
+        const Transform& root = gear.transform();
+        ASSERT_GE(root.childCount(), 1u);
+        const GameObject& model = root.GetChild(0).gameObject();
+        EXPECT_EQ(model.name(), "Model");
+        EXPECT_EQ(MeshOf(model), GearMesh(gear.title).get()) << gear.title;
+        const Bounds b = MeshOf(model)->bounds();
+        EXPECT_NEAR(gear.gameObject().GetComponent<SphereCollider>()->radius(), b.max.x, 0.01f) << gear.title;
+        const bool isMain = gear.title == "mainGear";
+        if (isMain) {
+            ASSERT_GE(root.childCount(), 2u);
+            EXPECT_EQ(root.GetChild(1).gameObject().name(), "TurningPart");
+            EXPECT_EQ(MeshOf(root.GetChild(1).gameObject()), MainGearTurningPart().get());
+        }
+        for (std::size_t i = 0; i < root.childCount(); ++i) {
+            if (MeshOf(root.GetChild(i).gameObject()) == MainGearTurningPart().get()) {
+                EXPECT_TRUE(isMain) << gear.title << " has a turning part";
+            }
+        }
+    }
+
+    const Gear& mainGear = *ring.currentGears.front();
+    const Gear& next = *ring.currentGears[1];
+    const Gear& last = *ring.currentGears.back();
+    const float neighbourRadius = next.gameObject().GetComponent<SphereCollider>()->radius();
+    float reach = 0.0f;  // the farthest the hook sweeps
+    for (const glm::vec3& v : MainGearTurningPart()->vertices) reach = std::max(reach, RadiusXZ(v));
+    for (const Gear* neighbour : {&next, &last}) {
+        const float distance = glm::length(neighbour->transform().position() - mainGear.transform().position());
+        EXPECT_GT(reach, distance - neighbourRadius) << "reaches into the neighbour";
+        EXPECT_LT(reach, distance - neighbourRadius + 0.3f) << "but only just past its rim";
+    }
+}
+
+TEST_F(ArtInPlay, EnemiesAndGroundCarryTheirArt) {
+    const GameObject* ground = play.run.scene().Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(MeshOf(*ground), GroundMesh().get());
+    EXPECT_EQ(ground->transform().position(), glm::vec3(0.0f));
+
+    LevelController& level = play.Find<LevelController>();
+    play.run.Step();  // the level starts its first wave
+    ASSERT_NE(level.currentWave, nullptr);
+    play.run.RunUntil(static_cast<double>(level.currentWave->charachterCreationRate) * 2.0 + 0.05);
+    ASSERT_FALSE(level.currentWaveEnemies.empty());
+    for (const auto& handle : level.currentWaveEnemies) {
+        const GameUnit& unit = *handle;
+        const GameObject& model = unit.transform().GetChild(0).gameObject();
+        EXPECT_EQ(model.name(), "Model");
+        EXPECT_EQ(MeshOf(model), EnemyMesh(unit.charachterModel->title).get());
+    }
+}
+
+}  // namespace
+}  // namespace gw
