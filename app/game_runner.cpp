@@ -17,7 +17,12 @@
 #include "platform/app/window.h"
 #include "platform/base/data_folder.h"
 #include "platform/input/pointer_input.h"
+#include "platform/inject/template.h"
+#include "platform/render/camera.h"
+#include "platform/render/scene_renderer.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/sprite_library.h"
+#include "platform/ui/ui_renderer.h"
 
 namespace gw {
 namespace {
@@ -87,11 +92,48 @@ int RunHeadless(Engine& engine, const CommandLine& options) {
     }
 }
 
+// Draws the 3D scene, then its UI, and reports the cost once a second of game time.
+class FrameDrawer {
+public:
+    bool Init(Engine& engine, std::string& error) {
+        scene_ = SceneRenderer::Create(error);
+        if (!scene_) return false;
+        const auto sprites = engine.templates().LoadAsset<SpriteLibrary>("Sprites");
+        ui_ = UiRenderer::Create(sprites.get(), error);
+        return ui_ != nullptr;
+    }
+
+    void Draw(Engine& engine, Window& window) {
+        const auto started = std::chrono::steady_clock::now();
+        Scene* scene = engine.activeScene();
+        const Camera* camera = scene ? Camera::main(*scene) : nullptr;
+        const Color clear = camera ? camera->backgroundColor : Color{0.09f, 0.11f, 0.15f, 1.0f};
+        window.BeginFrame(clear.r, clear.g, clear.b);
+        if (!scene) return;
+        scene_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());
+        ui_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (engine.clock().time >= nextReport_) {
+            nextReport_ = engine.clock().time + 1.0;
+            engine.eventLog().Write("render_stats", {{"drawCalls", scene_->stats().drawCalls + ui_->stats().drawCalls},
+                                                     {"triangles", scene_->stats().triangles + ui_->stats().triangles},
+                                                     {"frameMs", ms}});
+        }
+    }
+
+private:
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    double nextReport_ = 0.0;
+};
+
 int RunWindowed(Engine& engine, const CommandLine& options) {
     std::string error;
     auto window = Window::Open(WindowSettings{}, error);
     if (!window) return Fail(1, "cannot open the window: " + error);
     std::fprintf(stderr, "gearward: %s\n", window->Describe().c_str());
+    FrameDrawer drawer;
+    if (!drawer.Init(engine, error)) return Fail(1, "cannot start the renderer: " + error);
     window->onPointer = [&engine](const PointerSample& sample) {
         Scene* scene = engine.activeScene();
         if (!scene) return;
@@ -120,7 +162,7 @@ int RunWindowed(Engine& engine, const CommandLine& options) {
             return 0;
         }
         engine.Step(step);
-        window->BeginFrame(0.09f, 0.11f, 0.15f);
+        drawer.Draw(engine, *window);
         if (options.screenshotAt && engine.clock().time >= *options.screenshotAt) {
             if (!window->SaveScreenshot(options.screenshotPath, error)) {
                 status = Fail(1, "--screenshot: " + error);

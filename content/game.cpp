@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/art/ui_sprites.h"
 #include "content/audio/sfx_data.h"
 #include "content/content_loader.h"
 #include "content/scenes/scenes.h"
@@ -42,6 +43,7 @@ bool RegisterGame(Engine& engine, std::string& error) {
     TemplateLibrary& library = engine.templates();
     RegisterScreenTemplates(library);
     library.RegisterAsset<SFXModel>("SFXData", MakeSfxData());
+    library.RegisterAsset<SpriteLibrary>("Sprites", MakeUiSprites());
     auto shared = std::make_shared<const GameContent>(std::move(*content));
     library.RegisterAsset<GameContent>("GameContent", shared);
     library.RegisterAsset<UnitTemplates>("UnitTemplates",

@@ -2,6 +2,7 @@
 #include "content/ui_builder.h"
 
 #include "platform/scene/game_object.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -39,6 +40,18 @@ Text& Label(Scene& scene, const std::string& name, Transform* parent, const std:
     label.text = text;
     label.fontSize = fontSize;
     return label;
+}
+
+Button& TextButton(Scene& scene, const std::string& name, Transform* parent, const std::string& text,
+                   glm::vec2 size, glm::vec2 position, Color color) {
+    Image& face = Panel(scene, name, parent, size, position, color, "Button");
+    Button& button = face.gameObject().AddComponent<Button>();
+    // Sized to the face above its lip, so the words sit on the raised part.
+    Text& label = Label(scene, "Label", &face.transform(), text, size.y * 0.42f, {0, 0}, {0, size.y * 0.03f});
+    label.fontStyle = FontStyle::Bold;
+    label.outlineWidth = 0.06f;
+    label.outlineColor = Color{0.0f, 0.0f, 0.0f, 0.45f};
+    return button;
 }
 
 GameObject& CanvasRoot(Scene& scene, const std::string& name, int sortingOrder) {

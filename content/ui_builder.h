@@ -9,6 +9,7 @@
 
 namespace gw {
 
+class Button;
 class GameObject;
 class Image;
 class Scene;
@@ -24,6 +25,10 @@ Image& Panel(Scene& scene, const std::string& name, Transform* parent, glm::vec2
              Color color, const std::string& sprite = "");
 Text& Label(Scene& scene, const std::string& name, Transform* parent, const std::string& text, float fontSize,
             glm::vec2 size, glm::vec2 position = {0, 0});
+// A button on the "Button" sprite tinted `color`, with a bold white label
+// child named "Label" that does not take the pointer.
+Button& TextButton(Scene& scene, const std::string& name, Transform* parent, const std::string& text,
+                   glm::vec2 size, glm::vec2 position, Color color);
 // A root object with a screen-space canvas.
 GameObject& CanvasRoot(Scene& scene, const std::string& name, int sortingOrder);
 

@@ -324,8 +324,25 @@ Shape GearSymbol(const std::string& title) {
 }
 
 Sprite MakeGearIcon(const std::string& title, vec3 color) {
-    Painter paint(128, 128);
-    const auto gear = [](vec2 p) { return GearShape(p, 10, 47, 61); };
+    constexpr int kSize = 128;
+    Painter paint(kSize, kSize);
+    // The gear's distance is wanted by several layers; sample it once, with
+    // a margin for the shadow's offset.
+    constexpr int kMargin = 4;
+    constexpr int kSpan = kSize + 2 * kMargin;
+    std::vector<float> field(static_cast<std::size_t>(kSpan * kSpan));
+    for (int y = 0; y < kSpan; ++y) {
+        for (int x = 0; x < kSpan; ++x) {
+            const vec2 p(static_cast<float>(x - kMargin) + 0.5f - kSize * 0.5f,
+                         static_cast<float>(y - kMargin) + 0.5f - kSize * 0.5f);
+            field[static_cast<std::size_t>(y * kSpan + x)] = GearShape(p, 10, 47, 61);
+        }
+    }
+    const auto gear = [&field](vec2 p) {
+        const int x = std::clamp(static_cast<int>(std::floor(p.x + kSize * 0.5f)) + kMargin, 0, kSpan - 1);
+        const int y = std::clamp(static_cast<int>(std::floor(p.y + kSize * 0.5f)) + kMargin, 0, kSpan - 1);
+        return field[static_cast<std::size_t>(y * kSpan + x)];
+    };
     paint.Shadow([&](vec2 p) { return gear(p - vec2(0, -3)); }, 4.0f, 0.45f);
     paint.Fill(gear, Solid(Scale(color, 0.35f)));
     paint.Fill([&](vec2 p) { return gear(p) + 3.0f; },

@@ -33,8 +33,12 @@ void RegisterScreen(TemplateLibrary& library, const std::string& name, ScreenTyp
             .gameObject()
             .SetActive(false);
         Image& window = ui::Panel(scene, "Window", &screen.transform(), {900, 1100}, {0, 60},
-                                  Color{0.16f, 0.19f, 0.26f, 1.0f}, "Panel");
-        ui::Label(scene, "Title", &window.transform(), title, 96, {820, 160}, {0, 400});
+                                  Color{0.30f, 0.36f, 0.50f, 1.0f}, "Panel");
+        Text& heading = ui::Label(scene, "Title", &window.transform(), title, 96, {820, 160}, {0, 400});
+        heading.fontStyle = FontStyle::Bold;
+        heading.color = Color{1.0f, 0.84f, 0.32f, 1.0f};
+        heading.outlineWidth = 0.07f;
+        heading.outlineColor = Color{0.10f, 0.06f, 0.02f, 1.0f};
         window.gameObject().SetActive(false);
         screen.SetActive(false);  // switched on by the opening animation
         return root;

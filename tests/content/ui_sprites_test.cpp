@@ -13,7 +13,8 @@ namespace gw {
 namespace {
 
 int Alpha(const Sprite& s, int x, int y) {
-    return s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4 + 3];
+    return s
+        .rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4 + 3];
 }
 
 TEST(UiSprites, StretchingSpritesAreSlicedAndIconsAreNot) {

@@ -62,7 +62,10 @@ bool Mesh::IsValid() const {
     return std::all_of(indices.begin(), indices.end(), [n](std::uint32_t i) { return i < n; });
 }
 
-void Mesh::Paint(Color color) { colors.assign(vertices.size(), color); }
+void Mesh::Paint(Color color) {
+    colors.assign(vertices.size(), color);
+    MarkChanged();
+}
 
 std::shared_ptr<Mesh> Mesh::Box(glm::vec3 size) {
     auto mesh = Named("Box");

@@ -37,6 +37,10 @@ public:
     std::vector<Color> colors;
     std::vector<glm::vec2> uvs;
     std::vector<std::uint32_t> indices;
+    // Renderers keep an uploaded copy: call MarkChanged after editing the
+    // arrays in place (resizing them is noticed anyway).
+    std::uint64_t version = 0;
+    void MarkChanged() { ++version; }
 
     std::size_t triangleCount() const { return indices.size() / 3; }
     // Computed from the vertices on each call.

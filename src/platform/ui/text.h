@@ -11,6 +11,7 @@
 namespace gw {
 
 enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class FontStyle { Normal, Bold };
 
 // A stretch of plain text, or one inline icon from the sprite sheet.
 struct TextRun {
@@ -31,6 +32,10 @@ public:
     std::string text;
     float fontSize = 36.0f;
     TextAlignment alignment = TextAlignment::Center;
+    FontStyle fontStyle = FontStyle::Normal;
+    // Drawn around the glyphs (not the icons), in em; up to about 0.15.
+    float outlineWidth = 0.0f;
+    Color outlineColor = Color::Black();
 
     // The text split into runs; reparsed only when `text` changed.
     const std::vector<TextRun>& Runs() const;

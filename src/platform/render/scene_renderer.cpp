@@ -1,0 +1,956 @@
+// The OpenGL ES 3.0 scene renderer: gathering, instanced batches, sorting and the draw passes.
+#include "platform/render/scene_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/camera.h"
+#include "platform/render/gpu_mesh_cache.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/procedural_textures.h"
+#include "platform/render/scene_shaders.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/layers.h"
+#include "platform/scene/scene.h"
+
+namespace gw {
+namespace {
+
+constexpr const char* kEmissionKeyword = "_EMISSION";
+constexpr const char* kEmissionColor = "_EmissionColor";
+constexpr const char* kSlider = "_Slider";
+constexpr const char* kMainTex = "_MainTex";
+constexpr const char* kNoise = "_Noise";
+
+// Blobs only for things standing on the ground: not the ground itself, not
+// big set pieces, not things high in the air.
+constexpr float kBlobMaxHalfSize = 5.0f;
+constexpr float kBlobMaxHeight = 3.0f;
+
+// Vertex fetch is a large part of a software renderer's vertex cost: five
+// vec4s, with the matrix as its three affine rows.
+struct InstanceData {
+    glm::vec4 rows[3];
+    glm::vec4 tint;
+    glm::vec4 emission;  // w: slider, plus 2 when unlit
+};
+static_assert(sizeof(InstanceData) == 20 * sizeof(float));
+
+struct LineVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+static_assert(sizeof(LineVertex) == 9 * sizeof(float));
+
+struct ParticleInstance {
+    glm::vec4 positionSize;
+    glm::vec4 color;
+};
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+GLsizeiptr Bytes(std::size_t n) { return static_cast<GLsizeiptr>(n); }
+glm::vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+// The shaders take gamma as 2.
+glm::vec3 Linear(Color c, float scale = 1.0f) {
+    const glm::vec3 v = glm::max(glm::vec3(c.r, c.g, c.b), glm::vec3(0.0f));
+    return v * v * scale;
+}
+
+bool IsAdditive(const Material* m) {
+    return m && (m->IsKeywordEnabled("_ADDITIVE") || m->shader.find("Additive") != std::string::npos);
+}
+
+enum class Kind : std::uint8_t { Other, Camera, MeshFilter, MeshRenderer, Line, Particles };
+
+// Everything a line or particle draw sets as uniforms: equal styles merge.
+struct SpriteStyle {
+    glm::vec4 tint{1.0f};
+    GLuint mainTexture = 0;
+    glm::vec4 mainST{1.0f, 1.0f, 0.0f, 0.0f};
+    GLuint noiseTexture = 0;
+    float noiseAmount = 0.0f;
+    glm::vec4 noiseST{1.0f, 1.0f, 0.0f, 0.0f};
+    bool additive = false;
+    friend bool operator==(const SpriteStyle&, const SpriteStyle&) = default;
+};
+
+struct MeshItem {
+    const GpuMesh* mesh = nullptr;
+    InstanceData instance;
+    glm::vec3 center{0.0f};   // of the world box
+    glm::vec3 extents{0.0f};
+    float radius = 0.0f;
+    bool transparent = false;
+    bool mirrored = false;
+    bool castShadows = true;
+};
+
+struct LineItem {
+    std::vector<glm::vec3> points;
+    float width = 0.0f;
+    glm::vec4 color{1.0f};
+    SpriteStyle style;
+    glm::vec3 center{0.0f};
+};
+
+struct ParticleItem {
+    const ParticleSystem* system = nullptr;
+    SpriteStyle style;
+    glm::vec3 center{0.0f};
+};
+
+// One draw of the transparent pass, or a merged run of them.
+struct DrawOp {
+    Kind kind = Kind::Other;
+    const GpuMesh* mesh = nullptr;
+    bool mirrored = false;
+    const SpriteStyle* style = nullptr;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+struct CameraView {
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    std::array<glm::vec4, 6> planes{};
+    Color background;
+};
+
+CameraView MakeView(const Camera& camera, int width, int height) {
+    CameraView view;
+    const Transform& t = camera.transform();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClipPlane, camera.farClipPlane);
+    view.viewProjection = projection * camera.viewMatrix();
+    view.position = t.position();
+    view.forward = t.forward();
+    view.right = t.right();
+    view.up = t.up();
+    view.background = camera.backgroundColor;
+    const glm::mat4& m = view.viewProjection;
+    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    view.planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (glm::vec4& p : view.planes) p /= glm::length(glm::vec3(p));
+    return view;
+}
+
+bool InFrustum(const CameraView& view, glm::vec3 center, float radius) {
+    for (const glm::vec4& p : view.planes) {
+        if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+    }
+    return true;
+}
+
+// A ribbon that turns to face the camera at every point; u runs 0..1 along
+// the whole line, v across it.
+void AppendRibbon(std::vector<LineVertex>& out, const LineItem& line, glm::vec3 cameraPosition, glm::vec3 cameraUp) {
+    std::vector<glm::vec3> pts;
+    pts.reserve(line.points.size());
+    for (const glm::vec3& p : line.points) {
+        if (pts.empty() || glm::distance(pts.back(), p) > 1e-5f) pts.push_back(p);
+    }
+    if (pts.size() < 2) return;
+    const std::size_t n = pts.size();
+    std::vector<float> along(n, 0.0f);
+    for (std::size_t i = 1; i < n; ++i) along[i] = along[i - 1] + glm::distance(pts[i - 1], pts[i]);
+    const float total = along.back();
+
+    std::vector<glm::vec3> left(n);
+    std::vector<glm::vec3> right(n);
+    const float half = line.width * 0.5f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 in = i > 0 ? glm::normalize(pts[i] - pts[i - 1]) : glm::normalize(pts[1] - pts[0]);
+        const glm::vec3 outDir = i + 1 < n ? glm::normalize(pts[i + 1] - pts[i]) : in;
+        glm::vec3 tangent = in + outDir;
+        tangent = glm::length(tangent) > 1e-4f ? glm::normalize(tangent) : outDir;
+        glm::vec3 side = glm::cross(tangent, cameraPosition - pts[i]);
+        if (glm::length(side) < 1e-5f) side = glm::cross(tangent, cameraUp);
+        if (glm::length(side) < 1e-5f) side = glm::vec3(1.0f, 0.0f, 0.0f);
+        // Widen at bends so each segment keeps the full width.
+        const float miter = 1.0f / std::max(glm::dot(tangent, outDir), 0.5f);
+        side = glm::normalize(side) * half * miter;
+        left[i] = pts[i] + side;
+        right[i] = pts[i] - side;
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const float u0 = total > 0.0f ? along[i] / total : 0.0f;
+        const float u1 = total > 0.0f ? along[i + 1] / total : 1.0f;
+        const LineVertex a{left[i], {u0, 0.0f}, line.color};
+        const LineVertex b{right[i], {u0, 1.0f}, line.color};
+        const LineVertex c{left[i + 1], {u1, 0.0f}, line.color};
+        const LineVertex d{right[i + 1], {u1, 1.0f}, line.color};
+        out.insert(out.end(), {a, b, c, c, b, d});
+    }
+}
+
+GLuint CompileShader(GLenum type, const char* source, const char* name, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    error = std::string(name) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+            " shader does not compile: " + log.c_str();
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint LinkProgram(const char* vertex, const char* fragment, const char* name, std::string& error) {
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, name, error);
+    if (vs == 0) return 0;
+    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment, name, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == GL_TRUE) return program;
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    error = std::string(name) + " program does not link: " + log.c_str();
+    glDeleteProgram(program);
+    return 0;
+}
+
+GLuint MakeTexture(const TextureImage& image, GLenum wrapS, GLenum wrapT) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapT));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+class GlSceneRenderer final : public SceneRenderer {
+public:
+    GlSceneRenderer() = default;
+    ~GlSceneRenderer() override;
+
+    bool Init(std::string& error);
+    void Render(Scene& scene, int width, int height) override;
+    RenderStats stats() const override { return stats_; }
+    SceneLighting& lighting() override { return lighting_; }
+    std::size_t cachedMeshCount() const override { return meshes_ ? meshes_->gpuMeshCount() : 0; }
+
+private:
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProjection = -1, cameraPosition = -1, toLight = -1, lightColor = -1, skyColor = -1,
+              groundColor = -1, rim = -1, fogColor = -1, fog = -1;
+    };
+    struct BlobProgram {
+        GLuint id = 0;
+        GLint viewProjection = -1, planeHeight = -1;
+    };
+    struct LineProgram {
+        GLuint id = 0;
+        GLint viewProjection = -1, mainST = -1, noiseST = -1, main = -1, noise = -1, noiseAmount = -1, tint = -1;
+    };
+    struct ParticleProgram {
+        GLuint id = 0;
+        GLint viewProjection = -1, cameraRight = -1, cameraUp = -1, sprite = -1, tint = -1;
+    };
+
+    Kind KindOf(const Component& component);
+    void Gather(Scene& scene);
+    void AddMesh(MeshRenderer& renderer, const MeshFilter& filter);
+    void AddLine(const LineRenderer& line);
+    void AddParticles(const ParticleSystem& system);
+    SpriteStyle LineStyle(const Material* m) const;
+    SpriteStyle ParticleStyle(const Material* m) const;
+    GLuint TextureNamed(const std::string& name, GLuint fallback) const;
+
+    void DrawCamera(const Camera& camera, int width, int height, bool first);
+    void DrawMeshRun(const GpuMesh& mesh, bool mirrored, std::size_t first, std::size_t count);
+    void DrawBlobs(const CameraView& view);
+    void UseLit(const CameraView& view);
+    void DrawSprites(const DrawOp& op, const CameraView& view);
+    static void PointInstanceAttributes(std::size_t base);
+
+    SceneLighting lighting_;
+    RenderStats stats_;
+    std::unique_ptr<GpuMeshCache> meshes_;
+    LitProgram lit_;
+    BlobProgram blob_;
+    LineProgram line_;
+    ParticleProgram particle_;
+    GLuint instanceBuffer_ = 0;
+    GLuint blobBuffer_ = 0;
+    GLuint lineBuffer_ = 0;
+    GLuint particleBuffer_ = 0;
+    GLuint quadBuffer_ = 0;
+    GLuint blobArray_ = 0;
+    GLuint lineArray_ = 0;
+    GLuint particleArray_ = 0;
+    std::unordered_map<std::string, GLuint> textures_;
+    GLuint white_ = 0;
+    GLuint noise_ = 0;
+    GLuint sprite_ = 0;
+
+    // Rebuilt each frame; kept to reuse their storage.
+    std::unordered_map<const std::type_info*, Kind> kinds_;
+    std::vector<const Camera*> cameras_;
+    std::vector<MeshItem> items_;
+    std::vector<LineItem> lines_;
+    std::vector<ParticleItem> particles_;
+    std::vector<std::uint32_t> order_;
+    std::vector<InstanceData> instances_;
+    std::vector<glm::vec4> blobs_;
+    std::vector<LineVertex> lineVertices_;
+    std::vector<ParticleInstance> particleInstances_;
+    std::vector<DrawOp> ops_;
+    int uiLayer_ = -1;
+};
+
+GlSceneRenderer::~GlSceneRenderer() {
+    meshes_.reset();
+    for (const GLuint program : {lit_.id, blob_.id, line_.id, particle_.id}) {
+        if (program != 0) glDeleteProgram(program);
+    }
+    const GLuint buffers[] = {instanceBuffer_, blobBuffer_, lineBuffer_, particleBuffer_, quadBuffer_};
+    glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
+    const GLuint arrays[] = {blobArray_, lineArray_, particleArray_};
+    glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
+    for (const auto& [name, texture] : textures_) glDeleteTextures(1, &texture);
+}
+
+bool GlSceneRenderer::Init(std::string& error) {
+    lit_.id = LinkProgram(shaders::kLitVertex, shaders::kLitFragment, "lit", error);
+    blob_.id = lit_.id ? LinkProgram(shaders::kBlobVertex, shaders::kBlobFragment, "blob shadow", error) : 0;
+    line_.id = blob_.id ? LinkProgram(shaders::kLineVertex, shaders::kLineFragment, "line", error) : 0;
+    particle_.id = line_.id ? LinkProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle", error) : 0;
+    if (particle_.id == 0) return false;
+
+    const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+    lit_.viewProjection = at(lit_.id, "uViewProjection");
+    lit_.cameraPosition = at(lit_.id, "uCameraPosition");
+    lit_.toLight = at(lit_.id, "uToLight");
+    lit_.lightColor = at(lit_.id, "uLightColor");
+    lit_.skyColor = at(lit_.id, "uSkyColor");
+    lit_.groundColor = at(lit_.id, "uGroundColor");
+    lit_.rim = at(lit_.id, "uRim");
+    lit_.fogColor = at(lit_.id, "uFogColor");
+    lit_.fog = at(lit_.id, "uFog");
+    blob_.viewProjection = at(blob_.id, "uViewProjection");
+    blob_.planeHeight = at(blob_.id, "uPlaneHeight");
+    line_.viewProjection = at(line_.id, "uViewProjection");
+    line_.mainST = at(line_.id, "uMainST");
+    line_.noiseST = at(line_.id, "uNoiseST");
+    line_.main = at(line_.id, "uMain");
+    line_.noise = at(line_.id, "uNoise");
+    line_.noiseAmount = at(line_.id, "uNoiseAmount");
+    line_.tint = at(line_.id, "uTint");
+    particle_.viewProjection = at(particle_.id, "uViewProjection");
+    particle_.cameraRight = at(particle_.id, "uCameraRight");
+    particle_.cameraUp = at(particle_.id, "uCameraUp");
+    particle_.sprite = at(particle_.id, "uSprite");
+    particle_.tint = at(particle_.id, "uTint");
+
+    TextureImage white;
+    white.width = 4;
+    white.height = 4;
+    white.rgba.assign(64, 255);
+    white_ = MakeTexture(white, GL_REPEAT, GL_REPEAT);
+    noise_ = MakeTexture(MakeNoiseTexture(128, 7), GL_REPEAT, GL_REPEAT);
+    sprite_ = MakeTexture(MakeSoftDiscTexture(64), GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    textures_ = {{"white", white_},
+                 {"noise", noise_},
+                 {"particle", sprite_},
+                 {"beam", MakeTexture(MakeBeamTexture(64), GL_REPEAT, GL_CLAMP_TO_EDGE)}};
+
+    GLuint buffers[5] = {};
+    glGenBuffers(5, buffers);
+    instanceBuffer_ = buffers[0];
+    blobBuffer_ = buffers[1];
+    lineBuffer_ = buffers[2];
+    particleBuffer_ = buffers[3];
+    quadBuffer_ = buffers[4];
+    const float quad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+
+    GLuint arrays[3] = {};
+    glGenVertexArrays(3, arrays);
+    blobArray_ = arrays[0];
+    lineArray_ = arrays[1];
+    particleArray_ = arrays[2];
+
+    // Corner quads with one instance stream each; instance offsets are set per draw.
+    for (const auto& [array, instances] : {std::pair{blobArray_, blobBuffer_}, std::pair{particleArray_, particleBuffer_}}) {
+        glBindVertexArray(array);
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, instances);
+        glEnableVertexAttribArray(1);
+        glVertexAttribDivisor(1, 1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        if (array == particleArray_) {
+            glEnableVertexAttribArray(2);
+            glVertexAttribDivisor(2, 1);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(sizeof(glm::vec4)));
+        }
+    }
+    glBindVertexArray(lineArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+
+    const GLuint instanceBuffer = instanceBuffer_;
+    meshes_ = std::make_unique<GpuMeshCache>([instanceBuffer] {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint i = shaders::kModel; i <= shaders::kLastInstanced; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribDivisor(i, 1);
+        }
+        PointInstanceAttributes(0);
+    });
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "scene renderer set-up failed with GL error " + std::to_string(e);
+        return false;
+    }
+    return true;
+}
+
+void GlSceneRenderer::PointInstanceAttributes(std::size_t base) {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    for (GLuint row = 0; row < 3; ++row) {
+        glVertexAttribPointer(shaders::kModel + row, 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(InstanceData, rows) + row * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(shaders::kTint, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, tint)));
+    glVertexAttribPointer(shaders::kEmission, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(InstanceData, emission)));
+}
+
+Kind GlSceneRenderer::KindOf(const Component& component) {
+    // Keyed by type, so the casts run once per component class, not per object.
+    const std::type_info* type = &typeid(component);
+    if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const Camera*>(&component)) {
+        kind = Kind::Camera;
+    } else if (dynamic_cast<const MeshFilter*>(&component)) {
+        kind = Kind::MeshFilter;
+    } else if (dynamic_cast<const MeshRenderer*>(&component)) {
+        kind = Kind::MeshRenderer;
+    } else if (dynamic_cast<const LineRenderer*>(&component)) {
+        kind = Kind::Line;
+    } else if (dynamic_cast<const ParticleSystem*>(&component)) {
+        kind = Kind::Particles;
+    }
+    kinds_.emplace(type, kind);
+    return kind;
+}
+
+void GlSceneRenderer::Gather(Scene& scene) {
+    cameras_.clear();
+    items_.clear();
+    lines_.clear();
+    particles_.clear();
+    uiLayer_ = Layers::NameToLayer("UI");
+    for (GameObject* object : scene.AllObjects()) {
+        if (!object->activeInHierarchy()) continue;
+        const bool ui = uiLayer_ >= 0 && object->layer() == uiLayer_;
+        MeshRenderer* meshRenderer = nullptr;
+        const MeshFilter* meshFilter = nullptr;
+        for (const auto& owned : object->components()) {
+            Component& c = *owned;
+            if (c.IsDestroying()) continue;
+            switch (KindOf(c)) {
+            case Kind::Camera:
+                if (c.enabled() && !ui && object->name() != "UICamera") cameras_.push_back(static_cast<Camera*>(&c));
+                break;
+            case Kind::MeshFilter:
+                if (!meshFilter) meshFilter = static_cast<const MeshFilter*>(&c);
+                break;
+            case Kind::MeshRenderer:
+                if (!meshRenderer && c.enabled()) meshRenderer = static_cast<MeshRenderer*>(&c);
+                break;
+            case Kind::Line:
+                if (c.enabled() && !ui) AddLine(static_cast<const LineRenderer&>(c));
+                break;
+            case Kind::Particles:
+                if (c.enabled() && !ui) AddParticles(static_cast<const ParticleSystem&>(c));
+                break;
+            case Kind::Other:
+                break;
+            }
+        }
+        if (meshRenderer && meshFilter && !ui) AddMesh(*meshRenderer, *meshFilter);
+    }
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void GlSceneRenderer::AddMesh(MeshRenderer& renderer, const MeshFilter& filter) {
+    const GpuMesh* mesh = meshes_->Get(filter.mesh);
+    if (!mesh) return;
+    static const Material kDefault;
+    const Material& m = renderer.sharedMaterial ? *renderer.sharedMaterial : kDefault;
+    if (m.color.a <= 0.0f && !m.IsKeywordEnabled(kEmissionKeyword)) return;
+
+    MeshItem item;
+    item.mesh = mesh;
+    const glm::mat4 model = renderer.transform().localToWorldMatrix();
+    const glm::mat4 rows = glm::transpose(model);
+    item.instance.rows[0] = rows[0];
+    item.instance.rows[1] = rows[1];
+    item.instance.rows[2] = rows[2];
+    item.instance.tint = ToVec4(m.color);
+    item.instance.emission =
+        m.IsKeywordEnabled(kEmissionKeyword) ? ToVec4(m.GetColor(kEmissionColor, Color::Black())) : glm::vec4(0.0f);
+    const bool unlit = m.shader.starts_with("Unlit");
+    item.instance.emission.w = std::clamp(m.GetFloat(kSlider, 0.0f), 0.0f, 1.0f) + (unlit ? 2.0f : 0.0f);
+    const glm::mat3 basis(model);
+    item.center = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
+    const glm::mat3 absolute(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
+    item.extents = absolute * mesh->boundsExtents;
+    item.radius = glm::length(item.extents);
+    item.transparent = m.color.a < 1.0f;
+    item.mirrored = glm::determinant(basis) < 0.0f;
+    item.castShadows = renderer.castShadows && !unlit && !item.transparent;
+    items_.push_back(item);
+}
+
+GLuint GlSceneRenderer::TextureNamed(const std::string& name, GLuint fallback) const {
+    const auto it = textures_.find(name);
+    return it != textures_.end() ? it->second : fallback;
+}
+
+SpriteStyle GlSceneRenderer::LineStyle(const Material* m) const {
+    SpriteStyle style;
+    style.mainTexture = white_;
+    style.noiseTexture = white_;
+    if (!m) return style;
+    style.tint = ToVec4(m->color);
+    style.additive = IsAdditive(m);
+    style.mainTexture = TextureNamed(m->GetTexture(kMainTex), white_);
+    const glm::vec2 mainScale = m->GetTextureScale(kMainTex);
+    const glm::vec2 mainOffset = m->GetTextureOffset(kMainTex);
+    style.mainST = {mainScale, mainOffset};
+    if (m->HasTexture(kNoise)) {
+        style.noiseTexture = TextureNamed(m->GetTexture(kNoise), noise_);
+        style.noiseAmount = 1.0f;
+        style.noiseST = {m->GetTextureScale(kNoise), m->GetTextureOffset(kNoise)};
+    }
+    return style;
+}
+
+SpriteStyle GlSceneRenderer::ParticleStyle(const Material* m) const {
+    SpriteStyle style;
+    style.mainTexture = sprite_;
+    if (!m) return style;
+    style.tint = ToVec4(m->color);
+    style.additive = IsAdditive(m);
+    style.mainTexture = TextureNamed(m->GetTexture(kMainTex), sprite_);
+    return style;
+}
+
+void GlSceneRenderer::AddLine(const LineRenderer& line) {
+    if (!line.IsDrawable()) return;
+    LineItem item;
+    item.points = line.WorldPoints();
+    item.width = line.width;
+    item.color = ToVec4(line.color);
+    item.style = LineStyle(line.material.get());
+    glm::vec3 lo = item.points.front();
+    glm::vec3 hi = lo;
+    for (const glm::vec3& p : item.points) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    item.center = (lo + hi) * 0.5f;
+    lines_.push_back(std::move(item));
+}
+
+void GlSceneRenderer::AddParticles(const ParticleSystem& system) {
+    if (system.particles().empty()) return;
+    ParticleItem item;
+    item.system = &system;
+    item.style = ParticleStyle(system.material.get());
+    item.center = system.transform().position();
+    particles_.push_back(item);
+}
+
+void GlSceneRenderer::Render(Scene& scene, int width, int height) {
+    stats_ = {};
+    meshes_->Sweep();
+    if (width <= 0 || height <= 0) return;
+    Gather(scene);
+    if (cameras_.empty()) return;
+
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, width, height);
+    bool first = true;
+    for (const Camera* camera : cameras_) {
+        DrawCamera(*camera, width, height, first);
+        first = false;
+    }
+
+    // Leave GL's defaults for whatever draws next (the UI).
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+void GlSceneRenderer::UseLit(const CameraView& view) {
+    glUseProgram(lit_.id);
+    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(lit_.cameraPosition, 1, glm::value_ptr(view.position));
+    const glm::vec3 toLight = glm::length(lighting_.lightDirection) > 0.0f ? -glm::normalize(lighting_.lightDirection)
+                                                                          : glm::vec3(0.0f, 1.0f, 0.0f);
+    glUniform3fv(lit_.toLight, 1, glm::value_ptr(toLight));
+    const glm::vec3 light = Linear(lighting_.lightColor, lighting_.lightIntensity);
+    const glm::vec3 sky = Linear(lighting_.ambientSky, lighting_.ambientIntensity);
+    const glm::vec3 ground = Linear(lighting_.ambientGround, lighting_.ambientIntensity);
+    const glm::vec3 fogColor = Linear(view.background);
+    glUniform3fv(lit_.lightColor, 1, glm::value_ptr(light));
+    glUniform3fv(lit_.skyColor, 1, glm::value_ptr(sky));
+    glUniform3fv(lit_.groundColor, 1, glm::value_ptr(ground));
+    glUniform1f(lit_.rim, lighting_.rimStrength);
+    glUniform3fv(lit_.fogColor, 1, glm::value_ptr(fogColor));
+    const float span = lighting_.fogEnd - lighting_.fogStart;
+    const bool fog = lighting_.fog && span > 0.0f;
+    glUniform2f(lit_.fog, lighting_.fogStart, fog ? 1.0f / span : 0.0f);
+    // Meshes without colours read this constant instead.
+    glVertexAttrib4f(shaders::kColor, 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void GlSceneRenderer::DrawMeshRun(const GpuMesh& mesh, bool mirrored, std::size_t first, std::size_t count) {
+    glBindVertexArray(mesh.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    PointInstanceAttributes(first * sizeof(InstanceData));
+    // Our z mirror in the view matrix turns outward faces clockwise on screen.
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, mesh.wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                            nullptr, static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    stats_.triangles += mesh.triangleCount() * static_cast<int>(count);
+}
+
+void GlSceneRenderer::DrawBlobs(const CameraView& view) {
+    blobs_.clear();
+    const glm::vec3 travel = glm::length(lighting_.lightDirection) > 0.0f ? glm::normalize(lighting_.lightDirection)
+                                                                         : glm::vec3(0.0f, -1.0f, 0.0f);
+    const float plane = lighting_.shadowPlaneHeight;
+    for (const MeshItem& item : items_) {
+        if (!item.castShadows) continue;
+        const glm::vec3 e = item.extents;
+        const float halfSize = std::max(e.x, e.z);
+        if (halfSize <= 0.0f || halfSize > kBlobMaxHalfSize || e.y < 0.05f * halfSize) continue;
+        const float bottom = item.center.y - e.y - plane;
+        if (bottom > kBlobMaxHeight || item.center.y + e.y < plane) continue;
+        const float radius = halfSize * 1.6f + 0.1f;
+        glm::vec2 centre(item.center.x, item.center.z);
+        // Lean the blob away from the light a little, as a real shadow would.
+        if (travel.y < -0.1f) {
+            glm::vec2 shift = glm::vec2(travel.x, travel.z) / -travel.y * (std::max(bottom, 0.0f) + e.y) * 0.5f;
+            const float len = glm::length(shift);
+            if (len > radius * 0.5f) shift *= radius * 0.5f / len;
+            centre += shift;
+        }
+        const float fade = 1.0f - std::clamp(std::max(bottom, 0.0f) / kBlobMaxHeight, 0.0f, 1.0f);
+        if (!InFrustum(view, {centre.x, plane, centre.y}, radius * 1.5f)) continue;
+        blobs_.emplace_back(centre.x, centre.y, radius, lighting_.shadowStrength * fade);
+    }
+    if (blobs_.empty()) return;
+
+    glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, Bytes(blobs_.size() * sizeof(glm::vec4)), blobs_.data(), GL_STREAM_DRAW);
+    glUseProgram(blob_.id);
+    glUniformMatrix4fv(blob_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform1f(blob_.planeHeight, plane + 0.01f);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glBindVertexArray(blobArray_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(blobs_.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++stats_.drawCalls;
+    stats_.triangles += 2 * static_cast<int>(blobs_.size());
+}
+
+void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
+    const SpriteStyle& style = *op.style;
+    glBlendFuncSeparate(GL_ONE, style.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, style.mainTexture);
+    if (op.kind == Kind::Line) {
+        glUseProgram(line_.id);
+        glUniformMatrix4fv(line_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniform4fv(line_.mainST, 1, glm::value_ptr(style.mainST));
+        glUniform4fv(line_.noiseST, 1, glm::value_ptr(style.noiseST));
+        glUniform4fv(line_.tint, 1, glm::value_ptr(style.tint));
+        glUniform1f(line_.noiseAmount, style.noiseAmount);
+        glUniform1i(line_.main, 0);
+        glUniform1i(line_.noise, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, style.noiseTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(lineArray_);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(op.first), static_cast<GLsizei>(op.count));
+        stats_.triangles += static_cast<int>(op.count / 3);
+    } else {
+        glUseProgram(particle_.id);
+        glUniformMatrix4fv(particle_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniform3fv(particle_.cameraRight, 1, glm::value_ptr(view.right));
+        glUniform3fv(particle_.cameraUp, 1, glm::value_ptr(view.up));
+        glUniform4fv(particle_.tint, 1, glm::value_ptr(style.tint));
+        glUniform1i(particle_.sprite, 0);
+        glBindVertexArray(particleArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+        const std::size_t base = op.first * sizeof(ParticleInstance);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(base));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(base + sizeof(glm::vec4)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(op.count));
+        stats_.triangles += 2 * static_cast<int>(op.count);
+    }
+    ++stats_.drawCalls;
+}
+
+void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool first) {
+    const CameraView view = MakeView(camera, width, height);
+    glDepthMask(GL_TRUE);
+    if (first) {
+        const Color bg = view.background;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    // Opaque: visible items grouped by mesh, one instanced draw per group.
+    order_.clear();
+    for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        const MeshItem& item = items_[i];
+        if (!item.transparent && InFrustum(view, item.center, item.radius)) order_.push_back(i);
+    }
+    std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const MeshItem& x = items_[a];
+        const MeshItem& y = items_[b];
+        if (x.mesh != y.mesh) return std::less<const GpuMesh*>()(x.mesh, y.mesh);
+        if (x.mirrored != y.mirrored) return y.mirrored;
+        return a < b;
+    });
+    instances_.clear();
+    for (const std::uint32_t i : order_) instances_.push_back(items_[i].instance);
+    const std::size_t opaqueCount = instances_.size();
+
+    // Transparent: meshes, lines and particle systems together, far to near;
+    // neighbours that can share a draw merge.
+    struct Entry {
+        float depth;
+        Kind kind;
+        std::uint32_t index;
+    };
+    std::vector<Entry> entries;
+    for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        const MeshItem& item = items_[i];
+        if (item.transparent && InFrustum(view, item.center, item.radius)) {
+            entries.push_back({glm::dot(item.center - view.position, view.forward), Kind::MeshRenderer, i});
+        }
+    }
+    for (std::uint32_t i = 0; i < lines_.size(); ++i) {
+        entries.push_back({glm::dot(lines_[i].center - view.position, view.forward), Kind::Line, i});
+    }
+    for (std::uint32_t i = 0; i < particles_.size(); ++i) {
+        entries.push_back({glm::dot(particles_[i].center - view.position, view.forward), Kind::Particles, i});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+
+    ops_.clear();
+    lineVertices_.clear();
+    particleInstances_.clear();
+    for (const Entry& entry : entries) {
+        DrawOp op;
+        op.kind = entry.kind;
+        if (entry.kind == Kind::MeshRenderer) {
+            const MeshItem& item = items_[entry.index];
+            op.mesh = item.mesh;
+            op.mirrored = item.mirrored;
+            op.first = instances_.size();
+            instances_.push_back(item.instance);
+            op.count = 1;
+        } else if (entry.kind == Kind::Line) {
+            const LineItem& line = lines_[entry.index];
+            op.style = &line.style;
+            op.first = lineVertices_.size();
+            AppendRibbon(lineVertices_, line, view.position, view.up);
+            op.count = lineVertices_.size() - op.first;
+        } else {
+            const ParticleItem& item = particles_[entry.index];
+            const ParticleSystem& system = *item.system;
+            const glm::mat4 toWorld =
+                system.simulateInWorldSpace ? glm::mat4(1.0f) : system.transform().localToWorldMatrix();
+            op.style = &item.style;
+            op.first = particleInstances_.size();
+            for (const Particle& p : system.particles()) {
+                const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
+                particleInstances_.push_back({{at, p.size}, ToVec4(p.color)});
+            }
+            op.count = particleInstances_.size() - op.first;
+        }
+        if (op.count == 0) continue;
+        if (!ops_.empty()) {
+            DrawOp& last = ops_.back();
+            const bool same = last.kind == op.kind && last.first + last.count == op.first &&
+                              (op.kind == Kind::MeshRenderer ? last.mesh == op.mesh && last.mirrored == op.mirrored
+                                                             : *last.style == *op.style);
+            if (same) {
+                last.count += op.count;
+                continue;
+            }
+        }
+        ops_.push_back(op);
+    }
+
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, Bytes(instances_.size() * sizeof(InstanceData)), instances_.data(),
+                     GL_STREAM_DRAW);
+    }
+    if (!lineVertices_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, Bytes(lineVertices_.size() * sizeof(LineVertex)), lineVertices_.data(),
+                     GL_STREAM_DRAW);
+    }
+    if (!particleInstances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, Bytes(particleInstances_.size() * sizeof(ParticleInstance)),
+                     particleInstances_.data(), GL_STREAM_DRAW);
+    }
+
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    if (opaqueCount > 0) {
+        UseLit(view);
+        for (std::size_t start = 0; start < opaqueCount;) {
+            const MeshItem& head = items_[order_[start]];
+            std::size_t end = start + 1;
+            while (end < opaqueCount && items_[order_[end]].mesh == head.mesh &&
+                   items_[order_[end]].mirrored == head.mirrored) {
+                ++end;
+            }
+            DrawMeshRun(*head.mesh, head.mirrored, start, end - start);
+            start = end;
+        }
+    }
+
+    if (lighting_.blobShadows) DrawBlobs(view);
+
+    if (ops_.empty()) return;
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    bool litBound = false;
+    for (const DrawOp& op : ops_) {
+        if (op.kind == Kind::MeshRenderer) {
+            if (!litBound) {
+                UseLit(view);
+                litBound = true;
+            }
+            glEnable(GL_CULL_FACE);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            DrawMeshRun(*op.mesh, op.mirrored, op.first, op.count);
+        } else {
+            litBound = false;
+            glDisable(GL_CULL_FACE);
+            DrawSprites(op, view);
+        }
+    }
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace
+
+std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
+    // Asked of SDL first: a GL call without a context would crash, not fail.
+    if (SDL_GL_GetCurrentContext() == nullptr) {
+        error = "cannot create the scene renderer: no current OpenGL context (open the Window first)";
+        return nullptr;
+    }
+    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
+        error = "cannot create the scene renderer: the current context is not OpenGL ES 3.0 or later";
+        return nullptr;
+    }
+    auto renderer = std::make_unique<GlSceneRenderer>();
+    if (!renderer->Init(error)) return nullptr;
+    return renderer;
+}
+
+}  // namespace gw

@@ -1,0 +1,25 @@
+// GLSL ES 3.00 sources of the scene renderer's programs.
+#pragma once
+
+namespace gw::shaders {
+
+// Attribute locations shared by the lit program and every mesh's vertex array.
+inline constexpr unsigned int kPosition = 0;
+inline constexpr unsigned int kNormal = 1;
+inline constexpr unsigned int kColor = 2;
+inline constexpr unsigned int kModel = 3;  // three rows of the affine matrix: 3..5
+inline constexpr unsigned int kTint = 6;
+// rgb emission; w the slider (0..1), plus 2 when unlit
+inline constexpr unsigned int kEmission = 7;
+inline constexpr unsigned int kLastInstanced = kEmission;
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kBlobVertex;
+extern const char* const kBlobFragment;
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+
+}  // namespace gw::shaders
