@@ -130,4 +130,27 @@ TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
     }
 }
 
+// Width and height from a PNG's header chunk.
+std::pair<int, int> PngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (!in) return {0, 0};
+    auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST(WindowedRun, ScreenshotAtAGameTimeWritesThePortraitWindowAndEnds) {
+    TempDir dir;
+    const std::string shot = dir.File("shot.png");
+    const RunResult run = RunGearward("--seed 2 --data-dir " + dir.File("data") + " --screenshot " + shot +
+                                      " --at 1 --log -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(PngSize(shot), std::make_pair(540, 960));
+    EXPECT_NE(run.out.find(R"("event":"render_stats")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("reason":"screenshot")"), std::string::npos) << run.out;
+}
+
 }  // namespace
