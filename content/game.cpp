@@ -43,7 +43,8 @@ bool RegisterGame(Engine& engine, std::string& error) {
     TemplateLibrary& library = engine.templates();
     RegisterScreenTemplates(library);
     library.RegisterAsset<SFXModel>("SFXData", MakeSfxData());
-    library.RegisterAsset<SpriteLibrary>("Sprites", MakeUiSprites());
+    // Only a window draws the sprite sheet, so headless runs skip painting it.
+    if (!engine.settings().headless) library.RegisterAsset<SpriteLibrary>("Sprites", MakeUiSprites());
     auto shared = std::make_shared<const GameContent>(std::move(*content));
     library.RegisterAsset<GameContent>("GameContent", shared);
     library.RegisterAsset<UnitTemplates>("UnitTemplates",

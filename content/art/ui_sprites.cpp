@@ -89,15 +89,15 @@ public:
 
     // Coverage falls from 1 to 0 across one pixel at the shape's edge.
     void Fill(const Shape& shape, const Paint& paint, float opacity = 1.0f) {
-        Each([&](vec2 p, glm::vec4& px) {
-            const float coverage = std::clamp(0.5f - shape(p), 0.0f, 1.0f) * opacity;
+        Layer(shape, 0.5f, [&](vec2 p, float d, glm::vec4& px) {
+            const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f) * opacity;
             if (coverage > 0.0f) Over(px, paint(p), coverage);
         });
     }
     // A soft shadow: opacity fades over `blur` pixels outside the shape.
     void Shadow(const Shape& shape, float blur, float opacity) {
-        Each([&](vec2 p, glm::vec4& px) {
-            const float t = std::clamp(1.0f - shape(p) / blur, 0.0f, 1.0f);
+        Layer(shape, blur, [&](vec2, float d, glm::vec4& px) {
+            const float t = std::clamp(1.0f - d / blur, 0.0f, 1.0f);
             const float coverage = opacity * t * t;
             if (coverage > 0.0f) Over(px, vec3(0.0f), coverage);
         });
@@ -121,16 +121,32 @@ public:
     }
 
 private:
+    // Calls f(point, distance, pixel) where the shape reaches within `reach`
+    // of a pixel. Shapes are true distances (they change by at most a pixel
+    // per pixel), so one sample tells whether a block of pixels lies wholly
+    // outside, skipped, or wholly inside, given a distance far below zero.
     template <class F>
-    void Each(F&& f) {
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                // Top row first; centre of the pixel, y up.
-                const vec2 p(static_cast<float>(x) + 0.5f - static_cast<float>(width_) * 0.5f,
-                             static_cast<float>(height_) * 0.5f - static_cast<float>(y) - 0.5f);
-                f(p, pixels_[static_cast<std::size_t>(y * width_ + x)]);
+    void Layer(const Shape& shape, float reach, F&& f) {
+        constexpr int kBlock = 8;
+        constexpr float kBlockReach = 5.0f;  // centre to the farthest pixel centre of a block
+        for (int by = 0; by < height_; by += kBlock) {
+            for (int bx = 0; bx < width_; bx += kBlock) {
+                const float d = shape(Point(static_cast<float>(bx + kBlock / 2) - 0.5f,
+                                            static_cast<float>(by + kBlock / 2) - 0.5f));
+                if (d - kBlockReach > reach) continue;
+                const bool inside = d + kBlockReach < -reach;
+                for (int y = by; y < std::min(by + kBlock, height_); ++y) {
+                    for (int x = bx; x < std::min(bx + kBlock, width_); ++x) {
+                        const vec2 p = Point(static_cast<float>(x), static_cast<float>(y));
+                        f(p, inside ? -1e6f : shape(p), pixels_[static_cast<std::size_t>(y * width_ + x)]);
+                    }
+                }
             }
         }
+    }
+    // Pixel (x, y), top row first, to the centre-origin, y-up frame.
+    vec2 Point(float x, float y) const {
+        return {x + 0.5f - static_cast<float>(width_) * 0.5f, static_cast<float>(height_) * 0.5f - y - 0.5f};
     }
     static void Over(glm::vec4& px, vec3 color, float alpha) {
         px = glm::vec4(color * alpha, alpha) + px * (1.0f - alpha);
@@ -314,9 +330,8 @@ Shape GearSymbol(const std::string& title) {
         const float cross = std::min(Segment(p, {-22, -9}, {-7, 8}, 5), Segment(p, {-22, 8}, {-7, -9}, 5));
         const vec2 c(11, 6);
         const vec2 d = p - c;
-        // The 2's hook: the upper part of a ring, then a diagonal and a foot.
-        const float angle = std::atan2(d.y, d.x);
-        const float hook = angle > -0.6f || angle < -2.6f ? std::abs(Circle(d, 8)) - 2.5f : 1e9f;
+        // The 2's hook: the ring above a cut a little below its middle, then a diagonal and a foot.
+        const float hook = std::max(std::abs(Circle(d, 8)) - 2.5f, -(d.y + 4.5f));
         const float diagonal = Segment(p, c + vec2(6.2f, -5.0f), {3, -11}, 5);
         const float foot = Segment(p, {3, -11}, {20, -11}, 5);
         return std::min({cross, hook, diagonal, foot});
@@ -324,25 +339,8 @@ Shape GearSymbol(const std::string& title) {
 }
 
 Sprite MakeGearIcon(const std::string& title, vec3 color) {
-    constexpr int kSize = 128;
-    Painter paint(kSize, kSize);
-    // The gear's distance is wanted by several layers; sample it once, with
-    // a margin for the shadow's offset.
-    constexpr int kMargin = 4;
-    constexpr int kSpan = kSize + 2 * kMargin;
-    std::vector<float> field(static_cast<std::size_t>(kSpan * kSpan));
-    for (int y = 0; y < kSpan; ++y) {
-        for (int x = 0; x < kSpan; ++x) {
-            const vec2 p(static_cast<float>(x - kMargin) + 0.5f - kSize * 0.5f,
-                         static_cast<float>(y - kMargin) + 0.5f - kSize * 0.5f);
-            field[static_cast<std::size_t>(y * kSpan + x)] = GearShape(p, 10, 47, 61);
-        }
-    }
-    const auto gear = [&field](vec2 p) {
-        const int x = std::clamp(static_cast<int>(std::floor(p.x + kSize * 0.5f)) + kMargin, 0, kSpan - 1);
-        const int y = std::clamp(static_cast<int>(std::floor(p.y + kSize * 0.5f)) + kMargin, 0, kSpan - 1);
-        return field[static_cast<std::size_t>(y * kSpan + x)];
-    };
+    Painter paint(128, 128);
+    const auto gear = [](vec2 p) { return GearShape(p, 10, 47, 61); };
     paint.Shadow([&](vec2 p) { return gear(p - vec2(0, -3)); }, 4.0f, 0.45f);
     paint.Fill(gear, Solid(Scale(color, 0.35f)));
     paint.Fill([&](vec2 p) { return gear(p) + 3.0f; },

@@ -7,6 +7,11 @@
 #include <string>
 
 #include "content/content_loader.h"
+#include "content/scenes/scenes.h"
+#include "content/screens/screen_templates.h"
+#include "platform/inject/template.h"
+#include "platform/ui/image.h"
+#include "support/test_engine.h"
 #include "units/game_unit_model.h"
 
 namespace gw {
@@ -62,6 +67,28 @@ TEST(UiSprites, EveryGearInTheContentHasItsOwnIcon) {
     }
     EXPECT_EQ(looks.size(), content->gears.size()) << "no two gears share a picture";
     EXPECT_EQ(GearIconTitles().size(), content->gears.size());
+}
+
+TEST(UiSprites, EverySpriteTheScenesAndScreensNameIsInTheSheet) {
+    test::TestEngine run(&BuildLoadingScene);
+    TemplateLibrary& templates = run.engine.templates();
+    RegisterScreenTemplates(templates);
+    for (const char* screen : {"VictoryView", "DefeatView", "PopUpView", "GearCardsStoreView", "UpgradeCardsStoreView",
+                               "SettingsView"}) {
+        const Template* recipe = templates.Find(std::string("Screens/") + screen);
+        ASSERT_NE(recipe, nullptr) << screen;
+        run.scene().Instantiate(*recipe);
+    }
+    const auto sprites = MakeUiSprites();
+    int named = 0;
+    for (const GameObject* object : run.scene().AllObjects()) {
+        for (const Image* image : object->GetComponents<Image>()) {
+            if (image->sprite.empty()) continue;
+            ++named;
+            EXPECT_NE(sprites->Find(image->sprite), nullptr) << object->name() << " shows '" << image->sprite << "'";
+        }
+    }
+    EXPECT_GE(named, 10) << "the loading scene's bar and every screen's window";
 }
 
 }  // namespace

@@ -298,6 +298,15 @@ INSTANTIATE_TEST_SUITE_P(
         SurfaceCase{"FullSlider", [](Material& m) { m.SetFloat("_Slider", 1.0f); }, -1, true}),
     test::LabelName());
 
+TEST_F(SceneRendererTest, UnlitShowsItsColourAsAuthored) {
+    MakeCamera({0, 0, 0}, {0, 0, 5});
+    MeshRenderer& box = MakeBox({0, 0, 5}, {0.5f, 0.25f, 0.75f, 1});
+    box.material().shader = "Unlit/Color";
+    renderer_->lighting().lightIntensity = 3.0f;  // must not matter
+    const Rgb centre = Draw().Centre();
+    EXPECT_TRUE(centre.Near({128, 64, 191}, 3)) << centre;
+}
+
 struct EditCase {
     const char* label;
     std::function<void(Mesh&)> edit;

@@ -18,7 +18,7 @@ class Mesh;
 // header stays free of GL.
 class GpuMesh {
 public:
-    GpuMesh(std::size_t& liveCount);
+    explicit GpuMesh(std::size_t& liveCount);
     ~GpuMesh();
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;

@@ -44,7 +44,9 @@ void main() {
         float wrap = dot(n, uToLight) * 0.5 + 0.5;
         vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
         float edge = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-        float rim = edge * edge * edge * uRim;
+        // Only on sides: interpolated per vertex across a big flat floor it
+        // would show the triangles.
+        float rim = edge * edge * edge * uRim * (1.0 - max(n.y, 0.0));
         color = color * (ambient + uLightColor * (wrap * wrap)) + rim * mix(color, uSkyColor, 0.5);
     }
     color *= 1.0 - (unlit ? aEmission.w - 2.0 : aEmission.w);
