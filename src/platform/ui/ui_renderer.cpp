@@ -424,6 +424,7 @@ void UiRenderer::Impl::AddImage(const Image& image, const Rect& rect, const glm:
 }
 
 void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::mat4& toClip, Color color) {
+    if (!(text.fontSize > 0.0f)) return;
     const std::size_t style = text.fontStyle == FontStyle::Bold ? 1 : 0;
     const Font& font = *fonts[style];
     const auto iconSprite = [this](int index) -> const SpriteEntry* {
