@@ -63,24 +63,28 @@ void AudioController::CheckMusicSettings() {
     if (!GameController::GameModel().isMusicOn) TurnOnMusic(false, 0.0f);
 }
 
-void AudioController::TurnOnSound(bool isPlay) {
-    if (isPlay && !GameController::GameModel().isSoundOn) return;
-    if (AudioSource* channel = sfx.Get()) {
+namespace {
+
+// Switching on needs the record's switch already on; then the channel jumps
+// to silence and fades up. Switching off fades down from where it is.
+void SwitchChannel(AudioSource* channel, bool& recordSwitch, bool isPlay, float volume, float duration) {
+    if (isPlay && !recordSwitch) return;
+    if (channel) {
         if (isPlay) channel->SetVolume(0.0f);
-        FadeTo(*channel, isPlay ? sfxVolume : 0.0f, kSoundFade);
+        FadeTo(*channel, isPlay ? volume : 0.0f, duration);
     }
-    GameController::GameModel().isSoundOn = isPlay;
+    recordSwitch = isPlay;
     GameController::SaveGame();
 }
 
+}  // namespace
+
+void AudioController::TurnOnSound(bool isPlay) {
+    SwitchChannel(sfx.Get(), GameController::GameModel().isSoundOn, isPlay, sfxVolume, kSoundFade);
+}
+
 void AudioController::TurnOnMusic(bool isPlay, float duration) {
-    if (isPlay && !GameController::GameModel().isMusicOn) return;
-    if (AudioSource* channel = music.Get()) {
-        if (isPlay) channel->SetVolume(0.0f);
-        FadeTo(*channel, isPlay ? musicVolume : 0.0f, duration);
-    }
-    GameController::GameModel().isMusicOn = isPlay;
-    GameController::SaveGame();
+    SwitchChannel(music.Get(), GameController::GameModel().isMusicOn, isPlay, musicVolume, duration);
 }
 
 void AudioController::PauseMusic(bool isToPause, float duration) {

@@ -19,9 +19,10 @@ struct RunResult {
 
 std::string Binary() { return GW_BINARY_PATH; }
 
-RunResult RunGearward(const std::string& args) {
+// Runs the binary; `out` is its standard output, or its standard error when `stderrOnly`.
+RunResult Run(const std::string& args, bool stderrOnly) {
     RunResult result;
-    const std::string command = Binary() + " " + args + " 2>/dev/null";
+    const std::string command = Binary() + " " + args + (stderrOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
@@ -32,18 +33,8 @@ RunResult RunGearward(const std::string& args) {
     return result;
 }
 
-RunResult RunWithStderr(const std::string& args) {
-    RunResult result;
-    const std::string command = Binary() + " " + args + " 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+RunResult RunGearward(const std::string& args) { return Run(args, false); }
+RunResult RunWithStderr(const std::string& args) { return Run(args, true); }
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
