@@ -21,6 +21,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/gpu_mesh_cache.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
@@ -211,49 +212,6 @@ void AppendRibbon(std::vector<LineVertex>& out, const LineItem& line, glm::vec3 
     }
 }
 
-GLuint CompileShader(GLenum type, const char* source, const char* name, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    error = std::string(name) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-            " shader does not compile: " + log.c_str();
-    glDeleteShader(shader);
-    return 0;
-}
-
-GLuint LinkProgram(const char* vertex, const char* fragment, const char* name, std::string& error) {
-    const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, name, error);
-    if (vs == 0) return 0;
-    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment, name, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE) return program;
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    error = std::string(name) + " program does not link: " + log.c_str();
-    glDeleteProgram(program);
-    return 0;
-}
-
 GLuint MakeTexture(const TextureImage& image, GLenum wrapS, GLenum wrapT) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -364,10 +322,10 @@ GlSceneRenderer::~GlSceneRenderer() {
 }
 
 bool GlSceneRenderer::Init(std::string& error) {
-    lit_.id = LinkProgram(shaders::kLitVertex, shaders::kLitFragment, "lit", error);
-    blob_.id = lit_.id ? LinkProgram(shaders::kBlobVertex, shaders::kBlobFragment, "blob shadow", error) : 0;
-    line_.id = blob_.id ? LinkProgram(shaders::kLineVertex, shaders::kLineFragment, "line", error) : 0;
-    particle_.id = line_.id ? LinkProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle", error) : 0;
+    lit_.id = LinkGlProgram(shaders::kLitVertex, shaders::kLitFragment, "lit", error);
+    blob_.id = lit_.id ? LinkGlProgram(shaders::kBlobVertex, shaders::kBlobFragment, "blob shadow", error) : 0;
+    line_.id = blob_.id ? LinkGlProgram(shaders::kLineVertex, shaders::kLineFragment, "line", error) : 0;
+    particle_.id = line_.id ? LinkGlProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle", error) : 0;
     if (particle_.id == 0) return false;
 
     const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };

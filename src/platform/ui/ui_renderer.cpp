@@ -22,6 +22,7 @@
 #include "platform/app/engine.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_program.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -119,29 +120,6 @@ std::array<std::uint8_t, 4> ToBytes(Color c) { return {ToByte(c.r), ToByte(c.g),
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-std::string ShaderLog(GLuint shader) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    return log;
-}
-
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        error = std::string("UI ") + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                " shader did not compile: " + ShaderLog(shader);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 // Baking a font takes a tenth of a second, and fonts never change, so every
 // renderer in the process (a reopened window, each test) shares them.
 std::shared_ptr<const Font> LoadFont(const std::string& path, std::string& error) {
@@ -206,29 +184,8 @@ struct UiRenderer::Impl {
 };
 
 bool UiRenderer::Impl::BuildProgram(std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (vs == 0) return false;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-        glGetProgramInfoLog(program, length, nullptr, log.data());
-        error = "UI shader did not link: " + log;
-        return false;
-    }
+    program = LinkGlProgram(kVertexShader, kFragmentShader, "UI", error);
+    if (program == 0) return false;
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
     glUseProgram(0);
