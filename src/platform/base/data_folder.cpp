@@ -112,6 +112,11 @@ bool DataFolder::WriteAllText(const std::string& name, const std::string& text, 
         ::unlink(temp.c_str());
         return false;
     }
+    // The rename itself lives in the folder; without this a power cut could still lose it.
+    if (const int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 

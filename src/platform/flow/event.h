@@ -51,6 +51,12 @@ class Event {
 public:
     using Callback = std::function<void(Args...)>;
 
+    Event() = default;
+    // A copy would share the subscriber list and a moved-from event could not
+    // raise, so an event stays where it was made.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
     [[nodiscard]] Subscription Subscribe(Callback callback) {
         auto next = std::make_shared<List>(state_->slots ? *state_->slots : List{});
         const std::uint64_t id = state_->nextId++;
