@@ -19,6 +19,8 @@ void NavMeshAgent::OnDisable() {
 }
 
 void NavMeshAgent::SetDestination(glm::vec3 target) {
+    // Game code sets the same destination every frame; only a new one re-plans.
+    if (hasDestination_ && moving_ && target == target_) return;
     target_ = target;
     destination_ = NavigationWorld::Of(scene()).ClosestPoint(target);
     hasDestination_ = true;
