@@ -230,6 +230,48 @@ TEST_F(WindowTest, CloseAndQuitEndThePump) {
     EXPECT_FALSE(window_->PumpEvents());
 }
 
+TEST_F(WindowTest, MouseAndTouchBecomeOnePointerFromTheLowerLeft) {
+    std::vector<PointerSample> seen;
+    window_->onPointer = [&](const PointerSample& sample) { seen.push_back(sample); };
+    const float h = static_cast<float>(window_->DrawableHeight());
+    const float w = static_cast<float>(window_->DrawableWidth());
+
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 10;
+    down.button.y = 20;
+    Push(down);
+    SDL_Event right = down;  // other buttons are not the pointer
+    right.button.button = SDL_BUTTON_RIGHT;
+    Push(right);
+    SDL_Event synthesized = down;  // SDL's mouse copy of a touch must not double it
+    synthesized.button.which = SDL_TOUCH_MOUSEID;
+    Push(synthesized);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    Push(finger);
+    SDL_Event second = finger;  // a second finger while one is down is ignored
+    second.tfinger.fingerId = 8;
+    Push(second);
+    SDL_Event lift = finger;
+    lift.type = SDL_FINGERUP;
+    Push(lift);
+    EXPECT_TRUE(window_->PumpEvents());
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].phase, PointerSample::Phase::Down);
+    EXPECT_FLOAT_EQ(seen[0].x, 10.0f * w / 540.0f);
+    EXPECT_FLOAT_EQ(seen[0].y, h - 20.0f * h / 960.0f);
+    EXPECT_EQ(seen[1].phase, PointerSample::Phase::Down);
+    EXPECT_FLOAT_EQ(seen[1].x, 0.5f * w);
+    EXPECT_FLOAT_EQ(seen[1].y, 0.75f * h);
+    EXPECT_EQ(seen[2].phase, PointerSample::Phase::Up);
+}
+
 TEST_F(WindowTest, ResizesAreTracked) {
     SDL_SetWindowSize(Native(), 300, 400);
     EXPECT_TRUE(window_->PumpEvents());
