@@ -45,6 +45,7 @@ const Option kOptions[] = {
          return std::string();
      }},
     {"--data-dir", true, [](CommandLine& o, std::string_view v) { o.dataDir = v; return std::string(); }},
+    {"--content", true, [](CommandLine& o, std::string_view v) { o.contentDir = v; return std::string(); }},
     {"--scene", true,
      [](CommandLine& o, std::string_view v) {
          int scene = 0;
@@ -140,6 +141,7 @@ std::string CommandLineUsage() {
            "  --fps N                 frames per simulated second (default 60; 1 to 1000)\n"
            "  --seed N                random seed (unsigned 64-bit; default: from the clock)\n"
            "  --data-dir DIR          persistent data folder\n"
+           "  --content DIR           the game's content (default: \"content\" beside the executable)\n"
            "  --scene N               first scene to load (default 0)\n"
            "  --script FILE           scripted input\n"
            "  --bot                   built-in player\n"

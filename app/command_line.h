@@ -13,6 +13,7 @@ struct CommandLine {
     int fps = 60;
     std::optional<std::uint64_t> seed;  // none: the caller takes one from the clock
     std::string dataDir;
+    std::string contentDir;  // empty: "content" beside the executable
     int scene = 0;
     std::string scriptPath;
     bool bot = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "platform/app/script.h"
 #include "platform/app/window.h"
 #include "platform/base/data_folder.h"
+#include "platform/base/executable_folder.h"
 #include "platform/input/pointer_input.h"
 #include "platform/inject/template.h"
 #include "platform/render/camera.h"
@@ -56,6 +58,24 @@ bool LoadScript(const std::string& path, Engine& engine, std::string& error) {
     }
     engine.SetScript(std::move(*script));
     return true;
+}
+
+// The game ships its content beside the executable; --content points elsewhere.
+// Returns the exit status of a failure, 0 when found.
+int FindContent(const CommandLine& options, std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!options.contentDir.empty()) {
+        dir = options.contentDir;
+        if (fs::is_directory(fs::path(dir) / "data", ec)) return 0;
+        error = "--content: '" + dir + "' has no data folder";
+        return 2;
+    }
+    const std::string folder = ExecutableFolder();
+    dir = folder + "content";
+    if (!folder.empty() && fs::is_directory(fs::path(dir) / "data", ec)) return 0;
+    error = "cannot find the game's content at '" + dir + "'; give its folder with --content DIR";
+    return 1;
 }
 
 // The time the next frame would have: the first frame keeps time 0.
@@ -201,7 +221,9 @@ int RunGame(const CommandLine& options) {
         return Fail(2, "--log: " + error);
     }
     RegisterPointerScriptActions(engine);
-    if (!RegisterGame(engine, error)) return Fail(1, "broken content: " + error);
+    std::string contentDir;
+    if (const int status = FindContent(options, contentDir, error)) return Fail(status, error);
+    if (!RegisterGame(engine, contentDir, error)) return Fail(1, "broken content: " + error);
     if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, engine, error)) return Fail(2, error);
 
     engine.eventLog().SetFrame(0.0, 0);

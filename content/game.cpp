@@ -33,8 +33,8 @@ void DamageAllEnemies(Engine& engine, float damage) {
 
 }  // namespace
 
-bool RegisterGame(Engine& engine, std::string& error) {
-    auto content = LoadGameContent(std::string(GW_CONTENT_DIR) + "/data", error);
+bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& error) {
+    auto content = LoadGameContent(contentDir + "/data", error);
     if (!content) return false;
 
     Layers::SetName(5, "UI");

@@ -7,7 +7,8 @@ namespace gw {
 
 class Engine;
 
-// False, with a message naming the file, entry and field, when the content is broken.
-bool RegisterGame(Engine& engine, std::string& error);
+// `contentDir` holds data/. False, with a message naming the file, entry and
+// field, when the content is broken.
+bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& error);
 
 }  // namespace gw

@@ -13,7 +13,7 @@
 #include "core/main_scene_mono_installer.h"
 #include "core/vantor_sdk.h"
 #include "levels/level_controller.h"
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/inject/template.h"
 #include "platform/render/camera.h"
@@ -52,7 +52,7 @@ void BuildPlayScene(Scene& scene) {
     BaseView& baseView = screens.AddComponent<BaseView>();
     baseView.UICamera = uiCam;
 
-    const TemplateLibrary& library = scene.engine().templates();
+    const TemplateLibrary& library = scene.services().templates();
     const auto content = library.LoadAsset<GameContent>("GameContent");
     const auto units = library.LoadAsset<UnitTemplates>("UnitTemplates");
 

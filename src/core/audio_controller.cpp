@@ -3,7 +3,7 @@
 
 #include "core/game_controller.h"
 #include "core/sfx_model.h"
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/app/event_log.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -49,7 +49,7 @@ Routine PlaySFXOneTime(AudioController::Clip clip) {
 }  // namespace
 
 void AudioController::Start() {
-    SFXModel = engine().templates().LoadAsset<gw::SFXModel>("SFXData");
+    SFXModel = services().templates().LoadAsset<gw::SFXModel>("SFXData");
     Transform& t = transform();
     music = t.childCount() > 0 ? t.GetChild(0).gameObject().GetComponent<AudioSource>() : nullptr;
     sfx = t.childCount() > 1 ? t.GetChild(1).gameObject().GetComponent<AudioSource>() : nullptr;
@@ -96,7 +96,7 @@ void AudioController::PlaySFX(const Clip& clip) {
     AudioSource* channel = sfx.Get();
     if (!clip || !channel) return;
     channel->PlayOneShot(clip);
-    channel->engine().eventLog().Write("sfx", {{"clip", clip->name()}});
+    channel->services().eventLog().Write("sfx", {{"clip", clip->name()}});
 }
 
 void AudioController::PlayMusic(const Clip& clip) {

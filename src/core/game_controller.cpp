@@ -5,7 +5,7 @@
 
 #include "core/saving_system.h"
 #include "platform/analytics/analytics_sdk.h"
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/inject/container.h"
 #include "platform/scene/scene_manager.h"
 #include "ui/base_view.h"
@@ -21,48 +21,40 @@ std::unique_ptr<gw::GameModel>& Record() {
 
 }  // namespace
 
-Engine* GameController::engine_ = nullptr;
-
+Handle<GameController> GameController::live_;
 
 gw::GameModel& GameController::GameModel() { return *Record(); }
 
 void GameController::SaveGame() {
-    if (engine_) SavingSystem<gw::GameModel>::SaveJsonData(*engine_, GameModel());
+    if (GameController* live = live_.Get()) SavingSystem<gw::GameModel>::SaveJsonData(live->services(), GameModel());
 }
 
 void GameController::LoadGame() {
-    if (!engine_) return;
-    if (auto loaded = SavingSystem<gw::GameModel>::LoadJsonData(*engine_)) {
+    GameController* live = live_.Get();
+    if (!live) return;
+    if (auto loaded = SavingSystem<gw::GameModel>::LoadJsonData(live->services())) {
         Record() = std::make_unique<gw::GameModel>(*loaded);
     }
 }
 
 void GameController::LoadScene(int index) {
-    if (engine_) engine_->scenes().LoadScene(index);
+    if (GameController* live = live_.Get()) live->services().LoadScene(index);
 }
 
 void GameController::Inject(const Container& container) { baseView = container.Resolve<BaseView>(); }
 
 void GameController::Awake() {
-    engine_ = &engine();
-    EventLog& log = engine().eventLog();
-    for (auto* e : {&OnLevelStartEventHandler, &OnWaveStartEventHandler, &OnWaveFinishEventHandler,
-                    &OnVictoryEventHandler, &OnDefeatEventHandler, &OnUpdateWaveProgressEventHandler,
-                    &OnGearsRotationEventHandler, &OnCoinsUpdateEventHandler, &OnEnergyUpdateEventHandler,
-                    &OnGearCardActivationEventHandler, &OnUpdateCircleEventHandler, &OnStartDragEventHandler,
-                    &OnEndDragEventHandler}) {
-        e->BindLog(log);
-    }
-    OnCreateFloatingTextEventHandler.BindLog(log);
+    live_ = *this;
+    events_.Bind(services().eventLog());
     // A default record first, so a failed load still leaves one in place.
     Record() = std::make_unique<gw::GameModel>();
     LoadGame();
 }
 
-void GameController::Start() { engine().clock().targetFrameRate = 120; }
+void GameController::Start() { services().SetTargetFrameRate(120); }
 
 void GameController::OnDestroy() {
-    if (engine_ == &engine()) engine_ = nullptr;
+    if (live_.Get() == this) live_ = {};
 }
 
 void GameController::Victory() {
@@ -72,7 +64,7 @@ void GameController::Victory() {
     GameModel().currentlevelIndex += 1;
     SaveGame();
     OnVictoryEventHandler.Raise();
-    engine().analytics().LevelCompleted();
+    services().analytics().LevelCompleted();
 }
 
 void GameController::Defeat() {
@@ -80,7 +72,7 @@ void GameController::Defeat() {
     isPlayingLevel = false;
     if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::Defeat, 1.0f);
     OnDefeatEventHandler.Raise();
-    engine().analytics().LevelFailed("Out of gears");
+    services().analytics().LevelFailed("Out of gears");
 }
 
 }  // namespace gw

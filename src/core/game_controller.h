@@ -16,27 +16,35 @@ namespace gw {
 class BaseView;
 
 class GameController : public Component {
+    SceneEventLog events_;  // before the events, which refer to it
+
 public:
-    SceneEvent<> OnLevelStartEventHandler{"OnLevelStartEventHandler"};
-    SceneEvent<> OnWaveStartEventHandler{"OnWaveStartEventHandler"};
-    SceneEvent<> OnWaveFinishEventHandler{"OnWaveFinishEventHandler"};
-    SceneEvent<> OnVictoryEventHandler{"OnVictoryEventHandler"};
-    SceneEvent<> OnDefeatEventHandler{"OnDefeatEventHandler"};
-    SceneEvent<> OnUpdateWaveProgressEventHandler{"OnUpdateWaveProgressEventHandler"};
-    SceneEvent<> OnGearsRotationEventHandler{"OnGearsRotationEventHandler"};
-    SceneEvent<> OnCoinsUpdateEventHandler{"OnCoinsUpdateEventHandler"};
-    SceneEvent<> OnEnergyUpdateEventHandler{"OnEnergyUpdateEventHandler"};
-    SceneEvent<> OnGearCardActivationEventHandler{"OnGearCardActivationEventHandler"};
-    SceneEvent<> OnUpdateCircleEventHandler{"OnUpdateCircleEventHandler"};
-    SceneEvent<> OnStartDragEventHandler{"OnStartDragEventHandler"};
-    SceneEvent<> OnEndDragEventHandler{"OnEndDragEventHandler"};
-    SceneEvent<glm::vec3, std::string, ColorType> OnCreateFloatingTextEventHandler{"OnCreateFloatingTextEventHandler"};
+    // Every raise is logged with its scalar arguments.
+    SceneEvent<> OnLevelStartEventHandler{events_, "OnLevelStartEventHandler"};
+    SceneEvent<> OnWaveStartEventHandler{events_, "OnWaveStartEventHandler"};
+    SceneEvent<> OnWaveFinishEventHandler{events_, "OnWaveFinishEventHandler"};
+    SceneEvent<> OnVictoryEventHandler{events_, "OnVictoryEventHandler"};
+    SceneEvent<> OnDefeatEventHandler{events_, "OnDefeatEventHandler"};
+    // The wave's deaths counted so far, and its length.
+    SceneEvent<int, int> OnUpdateWaveProgressEventHandler{
+        events_, "OnUpdateWaveProgressEventHandler", {"progress", "length"}};
+    SceneEvent<> OnGearsRotationEventHandler{events_, "OnGearsRotationEventHandler"};
+    // The level's coins and energy after the change.
+    SceneEvent<int> OnCoinsUpdateEventHandler{events_, "OnCoinsUpdateEventHandler", {"coins"}};
+    SceneEvent<int> OnEnergyUpdateEventHandler{events_, "OnEnergyUpdateEventHandler", {"energy"}};
+    SceneEvent<> OnGearCardActivationEventHandler{events_, "OnGearCardActivationEventHandler"};
+    SceneEvent<> OnUpdateCircleEventHandler{events_, "OnUpdateCircleEventHandler"};
+    SceneEvent<> OnStartDragEventHandler{events_, "OnStartDragEventHandler"};
+    SceneEvent<> OnEndDragEventHandler{events_, "OnEndDragEventHandler"};
+    SceneEvent<glm::vec3, std::string, ColorType> OnCreateFloatingTextEventHandler{
+        events_, "OnCreateFloatingTextEventHandler", {"position", "text", "color"}};
 
     Handle<BaseView> baseView;  // received
     bool isPlayingLevel = false;
 
     // The record in use; it outlives the scene but each play scene reloads it.
     static gw::GameModel& GameModel();
+    // Through the scene's live controller; without one (between scenes) they do nothing.
     static void SaveGame();
     static void LoadGame();
     static void LoadScene(int index);
@@ -50,7 +58,7 @@ public:
     void OnDestroy() override;
 
 private:
-    static Engine* engine_;  // of the live controller; the statics need it
+    static Handle<GameController> live_;  // the scene's controller, for the static operations
 };
 
 }  // namespace gw

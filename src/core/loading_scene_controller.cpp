@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
+#include "platform/base/clock.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -35,7 +36,7 @@ Routine LoadingSceneController::LoadGameplayScene() {
         co_await NextFrame{};
     }
     isSceneLoaded = true;
-    engine().scenes().LoadScene(1);
+    services().LoadScene(1);
 }
 
 }  // namespace gw

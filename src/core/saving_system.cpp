@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_model.h"
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/app/event_log.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/log.h"
@@ -20,31 +20,31 @@ namespace {
 constexpr std::size_t kMaxSaveBytes = 64 * 1024;
 
 template <class T>
-void WriteFile(Engine& engine, DataFolder& folder, const std::string& name, const T& record) {
+void WriteFile(Services& services, DataFolder& folder, const std::string& name, const T& record) {
     const std::string text = SavingSystem<T>::ToJson(record);
     std::string error;
     if (!folder.WriteAllText(name, text, error)) {
-        engine.log().Error("Save failed: " + error);
+        services.log().Error("Save failed: " + error);
         return;
     }
-    engine.eventLog().Write("save_written", {{"text", text}});
+    services.eventLog().Write("save_written", {{"text", text}});
 }
 
 template <class T>
-std::optional<T> ReadFile(Engine& engine, const DataFolder& folder, const std::string& name, bool logLoaded) {
+std::optional<T> ReadFile(Services& services, const DataFolder& folder, const std::string& name, bool logLoaded) {
     if (!folder.Exists(name)) {
-        engine.log().Info("No save data to load");
+        services.log().Info("No save data to load");
         return T{};
     }
     std::string error;
     const std::optional<std::string> text = folder.ReadAllText(name, error, kMaxSaveBytes);
     if (!text) {
-        engine.log().Error("Cannot load the save: " + error);
+        services.log().Error("Cannot load the save: " + error);
         return std::nullopt;
     }
-    if (logLoaded) engine.log().Info("Loaded: " + *text);
+    if (logLoaded) services.log().Info("Loaded: " + *text);
     std::optional<T> record = SavingSystem<T>::FromJson(*text, error);
-    if (!record) engine.log().Error("Cannot load the save: " + folder.PathOf(name) + ": " + error);
+    if (!record) services.log().Error("Cannot load the save: " + folder.PathOf(name) + ": " + error);
     return record;
 }
 
@@ -133,25 +133,25 @@ std::optional<GameModel> SavingSystem<GameModel>::FromJson(const std::string& te
 }
 
 template <class T>
-void SavingSystem<T>::SaveJsonData(Engine& engine, const T& record) {
-    WriteFile(engine, engine.dataFolder(), FileName(), record);
+void SavingSystem<T>::SaveJsonData(Services& services, const T& record) {
+    WriteFile(services, services.dataFolder(), FileName(), record);
 }
 
 template <class T>
-void SavingSystem<T>::SaveJsonData(Engine& engine, const T& record, const std::string& path) {
+void SavingSystem<T>::SaveJsonData(Services& services, const T& record, const std::string& path) {
     DataFolder folder = FolderOf(path);
-    WriteFile(engine, folder, BaseName(path), record);
+    WriteFile(services, folder, BaseName(path), record);
 }
 
 template <class T>
-std::optional<T> SavingSystem<T>::LoadJsonData(Engine& engine) {
-    return ReadFile<T>(engine, engine.dataFolder(), FileName(), true);
+std::optional<T> SavingSystem<T>::LoadJsonData(Services& services) {
+    return ReadFile<T>(services, services.dataFolder(), FileName(), true);
 }
 
 template <class T>
-std::optional<T> SavingSystem<T>::LoadJsonData(Engine& engine, const std::string& path) {
+std::optional<T> SavingSystem<T>::LoadJsonData(Services& services, const std::string& path) {
     const DataFolder folder = FolderOf(path);
-    return ReadFile<T>(engine, folder, BaseName(path), false);
+    return ReadFile<T>(services, folder, BaseName(path), false);
 }
 
 template class SavingSystem<GameModel>;

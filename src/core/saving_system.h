@@ -6,7 +6,7 @@
 
 namespace gw {
 
-class Engine;
+class Services;
 
 // Defined for each saved record type in saving_system.cpp.
 template <class T>
@@ -17,13 +17,13 @@ public:
     static std::string ToJson(const T& record);
 
     // Replaces the whole file; a failure is logged and the game goes on.
-    static void SaveJsonData(Engine& engine, const T& record);
-    static void SaveJsonData(Engine& engine, const T& record, const std::string& path);
+    static void SaveJsonData(Services& services, const T& record);
+    static void SaveJsonData(Services& services, const T& record, const std::string& path);
 
     // A default record when there is no file; nullopt (with one error line in
     // the log) when the file cannot be read or does not hold the record.
-    static std::optional<T> LoadJsonData(Engine& engine);
-    static std::optional<T> LoadJsonData(Engine& engine, const std::string& path);
+    static std::optional<T> LoadJsonData(Services& services);
+    static std::optional<T> LoadJsonData(Services& services, const std::string& path);
 
     // Parses the file text; nullopt with the reason when it is not the record.
     static std::optional<T> FromJson(const std::string& text, std::string& error);

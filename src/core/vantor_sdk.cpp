@@ -2,12 +2,12 @@
 #include "core/vantor_sdk.h"
 
 #include "platform/analytics/analytics_sdk.h"
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 
 namespace gw {
 
 void VantorSDK::Awake() {
-    AnalyticsSdk& sdk = engine().analytics();
+    AnalyticsSdk& sdk = services().analytics();
     if (sdk.IsInitialized()) return;
     initialized_ = sdk.OnInitialized().Subscribe([this] { OnCorvexInitialized(); });
 }

@@ -6,7 +6,7 @@
 #include "core/game_controller.h"
 #include "levels/wave_model.h"
 #include "platform/analytics/analytics_sdk.h"
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/app/event_log.h"
 #include "platform/base/random.h"
 #include "platform/inject/container.h"
@@ -33,11 +33,12 @@ void LevelController::StartrLevel() {
     game.OnLevelStartEventHandler.Raise();
     if (PlayfieldController* playfield = playfieldController.Get()) playfield->GenerateCircularGrid();
     currentWave = &currentLevel->waves[static_cast<std::size_t>(currentLevelWave)];
-    GameController::GameModel().currentlevelCoins = 0;
-    GameController::GameModel().currentlevelEnergy = 0;
-    game.OnCoinsUpdateEventHandler.Raise();
-    game.OnEnergyUpdateEventHandler.Raise();
-    engine().analytics().LevelStarted(GameController::GameModel().currentlevelIndex);
+    gw::GameModel& record = GameController::GameModel();
+    record.currentlevelCoins = 0;
+    record.currentlevelEnergy = 0;
+    game.OnCoinsUpdateEventHandler.Raise(record.currentlevelCoins);
+    game.OnEnergyUpdateEventHandler.Raise(record.currentlevelEnergy);
+    services().analytics().LevelStarted(GameController::GameModel().currentlevelIndex);
     StartWave();
 }
 
@@ -53,7 +54,7 @@ void LevelController::StartWave() {
 
 void LevelController::UpdateWaveProgression() {
     currentWaveProgression += 1;
-    gameController->OnUpdateWaveProgressEventHandler.Raise();
+    gameController->OnUpdateWaveProgressEventHandler.Raise(currentWaveProgression, currentWaveLength);
     if (currentWaveProgression >= currentWaveLength) FinishWave();
 }
 
@@ -71,20 +72,20 @@ void LevelController::FinishWave() {
 
 Routine LevelController::GenerateCurrentWaveEnemies() {
     for (int i = 0; i < currentWave->unitsAmount; ++i) {
-        const WeightedUnit& entry = currentWave->SelectItem(engine().random());
+        const WeightedUnit& entry = currentWave->SelectItem(services().random());
         if (const Template* recipe = GetEnemyByTitle(entry.unitTitle)) {
             GameObject& instance = scene().Instantiate(*recipe);
             currentWaveEnemies.emplace_back(instance.GetComponent<GameUnit>());
             const glm::vec3 spawn = GetSpawnPositionOnCameraBorder();
             instance.transform().SetPosition(spawn);
-            engine().eventLog().Write("unit_spawned", {{"title", entry.unitTitle}, {"x", spawn.x}, {"z", spawn.z}});
+            services().eventLog().Write("unit_spawned", {{"title", entry.unitTitle}, {"x", spawn.x}, {"z", spawn.z}});
         }
         co_await WaitSeconds{currentWave->charachterCreationRate};
     }
 }
 
 glm::vec3 LevelController::GetSpawnPositionOnCameraBorder() {
-    Random& random = engine().random();
+    Random& random = services().random();
     const float r1 = random.Value();
     const float r2 = random.Value();
     const float r3 = random.Value();
@@ -101,7 +102,7 @@ glm::vec3 LevelController::GetSpawnPositionOnCameraBorder() {
 const Template* LevelController::GetEnemyByTitle(const std::string& title) const {
     for (const Template* recipe : enemies) {
         if (!recipe) continue;
-        const GameUnit* unit = recipe->Prototype(engine().prototypeStore()).GetComponent<GameUnit>();
+        const GameUnit* unit = services().Prototype(*recipe).GetComponent<GameUnit>();
         if (unit && unit->charachterModel && unit->charachterModel->title == title) return recipe;
     }
     return nullptr;

@@ -5,7 +5,7 @@
 #include "core/game_controller.h"
 #include "levels/level_controller.h"
 #include "platform/animation/animator.h"
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/app/event_log.h"
 #include "platform/haptics/haptics.h"
 #include "platform/inject/container.h"
@@ -40,7 +40,7 @@ void UnitDeath::Start() {
 void UnitDeath::OnDeathEventListener() {
     GameUnit& unit = *gameUnit;
     const std::string title = unit.charachterModel ? unit.charachterModel->title : std::string();
-    engine().eventLog().Write("unit_died",
+    services().eventLog().Write("unit_died",
                               {{"title", title}, {"unitType", unit.unitType == UnitType::Enemy ? "Enemy" : "Gear"}});
     if (unit.unitType == UnitType::Enemy) {
         if (LevelController* level = levelController.Get()) level->UpdateWaveProgression();
@@ -62,13 +62,15 @@ void UnitDeath::OnDeathEventListener() {
 }
 
 void UnitDeath::GiveCoins() {
-    GameController::GameModel().currentlevelCoins += gameUnit->charachterModel->coinsToGive;
-    if (GameController* game = gameController.Get()) game->OnCoinsUpdateEventHandler.Raise();
+    int& coins = GameController::GameModel().currentlevelCoins;
+    coins += gameUnit->charachterModel->coinsToGive;
+    if (GameController* game = gameController.Get()) game->OnCoinsUpdateEventHandler.Raise(coins);
 }
 
 void UnitDeath::GiveEnergy() {
-    GameController::GameModel().currentlevelEnergy += gameUnit->charachterModel->energyToGive;
-    if (GameController* game = gameController.Get()) game->OnEnergyUpdateEventHandler.Raise();
+    int& energy = GameController::GameModel().currentlevelEnergy;
+    energy += gameUnit->charachterModel->energyToGive;
+    if (GameController* game = gameController.Get()) game->OnEnergyUpdateEventHandler.Raise(energy);
 }
 
 void UnitDeath::DestroyGameObject() {
@@ -77,7 +79,7 @@ void UnitDeath::DestroyGameObject() {
         GameObject& effect = scene().pools().For(*deathEffect).Take();
         effect.transform().SetPosition(position + glm::vec3(0.0f, 0.5f, 0.0f));
     }
-    engine().haptics().Play(HapticPreset::MediumImpact);
+    services().haptics().Play(HapticPreset::MediumImpact);
     GameUnit* unit = gameUnit.Get();
     if (unit && unit->unitType == UnitType::Enemy) {
         if (GameController* game = gameController.Get()) {

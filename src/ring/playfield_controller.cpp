@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/game_controller.h"
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/base/random.h"
 #include "platform/flow/tween.h"
 #include "platform/inject/container.h"
@@ -98,7 +98,7 @@ void PlayfieldController::AddNewGear(const std::string& gearTitle, bool animate)
 void PlayfieldController::GenerateCircularGrid() {
     if (gears.empty()) return;  // content always has the main gear first
     AddNewGear(TitleOf(*gears[0]), false);
-    Random& random = engine().random();
+    Random& random = services().random();
     for (int i = 0; i < gearsStartCount; ++i) {
         const int index = random.Range(1, static_cast<int>(gears.size()) - 4);
         AddNewGear(TitleOf(*gears[static_cast<std::size_t>(index)]), false);
@@ -118,7 +118,7 @@ void PlayfieldController::CheckDefeat() {
 }
 
 std::string PlayfieldController::TitleOf(const Template& gear) const {
-    const Gear* g = gear.Prototype(engine().prototypeStore()).GetComponent<Gear>();
+    const Gear* g = services().Prototype(gear).GetComponent<Gear>();
     return g ? g->title : std::string();
 }
 

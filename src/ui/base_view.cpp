@@ -1,7 +1,7 @@
 // Opening and closing screens.
 #include "ui/base_view.h"
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/app/event_log.h"
 #include "platform/base/log.h"
 #include "platform/inject/template.h"
@@ -36,7 +36,7 @@ const char* ScreenTypeName(ScreenType type) {
 }
 
 void BaseView::Awake() {
-    const TemplateLibrary& library = engine().templates();
+    const TemplateLibrary& library = services().templates();
     DefeatView = library.Find("Screens/DefeatView");
     VictoryView = library.Find("Screens/VictoryView");
     PopUpView = library.Find("Screens/PopUpView");
@@ -59,20 +59,20 @@ GameObject* BaseView::OpenScreen(ScreenType screenType, float targetFade) {
         case ScreenType::Loading: break;
     }
     if (!recipe) {
-        engine().log().Warning(std::string("No screen template for ") + ScreenTypeName(screenType));
+        services().log().Warning(std::string("No screen template for ") + ScreenTypeName(screenType));
         return nullptr;
     }
     GameObject& root = scene().Instantiate(*recipe);
     if (Canvas* canvas = root.GetComponent<Canvas>()) canvas->worldCamera = UICamera;
     UIAnimatorController::OpenScreen(root.transform().GetChild(0).gameObject(), targetFade);
-    engine().eventLog().Write("screen_opened", {{"type", ScreenTypeName(screenType)}});
+    services().eventLog().Write("screen_opened", {{"type", ScreenTypeName(screenType)}});
     return &root;
 }
 
 void BaseView::CloseScreen(GameObject& screen, GameObject& canvas) {
     const ScreenView* view = canvas.GetComponent<ScreenView>();
     UIAnimatorController::CloseScreen(screen, canvas);
-    engine().eventLog().Write("screen_closed", {{"type", view ? ScreenTypeName(view->screenType) : "Unknown"}});
+    services().eventLog().Write("screen_closed", {{"type", view ? ScreenTypeName(view->screenType) : "Unknown"}});
 }
 
 }  // namespace gw

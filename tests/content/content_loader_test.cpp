@@ -10,7 +10,7 @@ namespace {
 
 TEST(ContentLoader, ShippedContentLoads) {
     std::string error;
-    const auto content = LoadGameContent(std::string(GW_CONTENT_DIR) + "/data", error);
+    const auto content = LoadGameContent(std::string(GW_TEST_CONTENT_DIR) + "/data", error);
     ASSERT_TRUE(content) << error;
     EXPECT_EQ(content->gears.front()->title, "mainGear");
     EXPECT_GE(content->gears.size(), 7u);

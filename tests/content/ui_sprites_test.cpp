@@ -53,7 +53,7 @@ TEST(UiSprites, TextIconZeroIsEnergyAndOneIsTheCoin) {
 
 TEST(UiSprites, EveryGearInTheContentHasItsOwnIcon) {
     std::string error;
-    const auto content = LoadGameContent(std::string(GW_CONTENT_DIR) + "/data", error);
+    const auto content = LoadGameContent(std::string(GW_TEST_CONTENT_DIR) + "/data", error);
     ASSERT_TRUE(content) << error;
     const auto sprites = MakeUiSprites();
     std::set<std::vector<std::uint8_t>> looks;

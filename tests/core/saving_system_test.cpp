@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(SaveFileTest, DefaultRecordIsTheOneCompactLine) {
-    Saves::SaveJsonData(run.engine, GameModel{});
+    Saves::SaveJsonData(run.services(), GameModel{});
     EXPECT_EQ(dir.Read("GameModel"), kDefaultLine);
     EXPECT_FALSE(dir.Exists("GameModel.tmp"));
     const auto written = run.EventsWith("save_written");
@@ -40,18 +40,18 @@ TEST_F(SaveFileTest, RoundTripsAndRepeatsByteForByte) {
         {-2147483647 - 1, 2147483647, 9, -1, 100, true, false, true, false},
     };
     for (const GameModel& saved : records) {
-        Saves::SaveJsonData(run.engine, saved);
+        Saves::SaveJsonData(run.services(), saved);
         const std::string first = dir.Read("GameModel");
-        Saves::SaveJsonData(run.engine, saved);
+        Saves::SaveJsonData(run.services(), saved);
         EXPECT_EQ(dir.Read("GameModel"), first);
-        const auto loaded = Saves::LoadJsonData(run.engine);
+        const auto loaded = Saves::LoadJsonData(run.services());
         ASSERT_TRUE(loaded);
         EXPECT_EQ(*loaded, saved) << first;
     }
 }
 
 TEST_F(SaveFileTest, MissingFileLogsAndGivesDefaultsWithoutCreatingIt) {
-    const auto loaded = Saves::LoadJsonData(run.engine);
+    const auto loaded = Saves::LoadJsonData(run.services());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, GameModel{});
     EXPECT_FALSE(dir.Exists("GameModel"));
@@ -62,7 +62,7 @@ TEST_F(SaveFileTest, MissingFileLogsAndGivesDefaultsWithoutCreatingIt) {
 
 TEST_F(SaveFileTest, LoadedLineIsPrefixAndTextExactly) {
     dir.Write("GameModel", kDefaultLine);
-    Saves::LoadJsonData(run.engine);
+    Saves::LoadJsonData(run.services());
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(R"("text":"Loaded: {\"softCurrencyAmount\":0,\"hardCurrencyAmount\":0,)"),
@@ -73,7 +73,7 @@ TEST_F(SaveFileTest, LoadedLineIsPrefixAndTextExactly) {
 
 TEST_F(SaveFileTest, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
     dir.Write("GameModel", R"({"currentlevelIndex":4,"isMusicOn":false,"futureField":[1,2]})");
-    const auto loaded = Saves::LoadJsonData(run.engine);
+    const auto loaded = Saves::LoadJsonData(run.services());
     ASSERT_TRUE(loaded);
     GameModel expected;
     expected.currentlevelIndex = 4;
@@ -91,13 +91,13 @@ class BrokenSaveTest : public SaveFileTest, public ::testing::WithParamInterface
 
 TEST_P(BrokenSaveTest, LoadsNothingLogsOneClearErrorAndTheNextSaveIsValid) {
     dir.Write("GameModel", GetParam().content);
-    EXPECT_FALSE(Saves::LoadJsonData(run.engine));
+    EXPECT_FALSE(Saves::LoadJsonData(run.services()));
     const auto errors = run.EventsWith(R"("level":"error")");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("GameModel"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(GetParam().reason), std::string::npos) << errors[0];
 
-    Saves::SaveJsonData(run.engine, GameModel{});
+    Saves::SaveJsonData(run.services(), GameModel{});
     EXPECT_EQ(dir.Read("GameModel"), kDefaultLine);
 }
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SaveFileTest, UnreadableFileIsAnErrorNotAMissingSave) {
     std::filesystem::create_directory(dir.File("GameModel"));
-    EXPECT_FALSE(Saves::LoadJsonData(run.engine));
+    EXPECT_FALSE(Saves::LoadJsonData(run.services()));
     const auto errors = run.EventsWith(R"("level":"error")");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("is a folder"), std::string::npos) << errors[0];
@@ -136,7 +136,7 @@ TEST_F(SaveFileTest, UnreadableFileIsAnErrorNotAMissingSave) {
 TEST_F(SaveFileTest, FailedWriteIsLoggedAndTheGameGoesOn) {
     std::filesystem::create_directory(dir.File("GameModel"));
     std::filesystem::create_directory(dir.File("GameModel/blocker"));  // rename over a non-empty folder fails
-    Saves::SaveJsonData(run.engine, GameModel{});
+    Saves::SaveJsonData(run.services(), GameModel{});
     const auto errors = run.EventsWith(R"("level":"error")");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Save failed"), std::string::npos) << errors[0];

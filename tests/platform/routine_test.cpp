@@ -24,7 +24,7 @@ using test::Probe;
 using Frames = std::vector<std::int64_t>;
 using Calls = std::vector<std::string>;
 
-std::int64_t FrameOf(const Component& c) { return c.engine().clock().frameCount; }
+std::int64_t FrameOf(const Component& c) { return c.time().frameCount; }
 
 Routine ResumeEveryFrame(const Component& owner, Frames& resumes) {
     for (;;) {
@@ -125,7 +125,7 @@ class WaitSecondsWakes : public testing::TestWithParam<WaitCase> {};
 Routine WaitThenNote(const Component& owner, float seconds, Frames& resumes, std::vector<double>& times) {
     co_await WaitSeconds{seconds};
     resumes.push_back(FrameOf(owner));
-    times.push_back(owner.engine().clock().time);
+    times.push_back(owner.time().time);
 }
 
 TEST_P(WaitSecondsWakes, OnTheFirstFrameAtLeastThatMuchLater) {
@@ -138,7 +138,7 @@ TEST_P(WaitSecondsWakes, OnTheFirstFrameAtLeastThatMuchLater) {
     test::TestEngine run([&](Scene& s) {
         s.CreateObject("Owner").AddComponent<Probe>(log, "Owner").onUpdate = [&](Probe& p) {
             if (p.frame() != kStartFrame) return;
-            startTime = p.engine().clock().time;
+            startTime = p.time().time;
             p.StartRoutine(WaitThenNote(p, c.seconds, resumes, times));
         };
     });
@@ -172,10 +172,10 @@ TEST_F(RoutineTest, AWaitAfterAWaitCountsFromTheFrameItResumedOn) {
     auto twice = [](const Component& c, Frames& r, std::vector<double>& t) -> Routine {
         co_await WaitSeconds{0.1f};
         r.push_back(FrameOf(c));
-        t.push_back(c.engine().clock().time);
+        t.push_back(c.time().time);
         co_await WaitSeconds{0.1f};
         r.push_back(FrameOf(c));
-        t.push_back(c.engine().clock().time);
+        t.push_back(c.time().time);
     };
     const std::int64_t start = DuringFrame([&](Probe& p) { p.StartRoutine(twice(p, resumes, times)); });
     run.StepFrames(20);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/flow/routine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -36,7 +37,7 @@ protected:
               a = &s.CreateObject("A").AddComponent<Probe>(log, "A");
               b = &s.CreateObject("B").AddComponent<Probe>(log, "B");
               a->onUpdate = [this](Probe& p) {
-                  if (onLoadFrame && p.frame() == kLoadFrame) onLoadFrame(p.engine().scenes());
+                  if (onLoadFrame && p.frame() == kLoadFrame) onLoadFrame(p.services());
               };
           }) {
         run.engine.scenes().Register({1, "One", [this](Scene& s) {
@@ -55,13 +56,13 @@ protected:
     CallLog log;
     Probe* a = nullptr;
     Probe* b = nullptr;
-    std::function<void(SceneManager&)> onLoadFrame;  // run from A's Update on kLoadFrame
+    std::function<void(Services&)> onLoadFrame;  // run from A's Update on kLoadFrame
     Probe::Hook onLoadOne;                           // run from N's Awake
     test::TestEngine run;
 };
 
 TEST_F(SceneLoadTest, ALoadDuringUpdateHappensOnceTheFrameIsOver) {
-    onLoadFrame = [](SceneManager& scenes) { EXPECT_TRUE(scenes.LoadScene(1)); };
+    onLoadFrame = [](Services& scenes) { EXPECT_TRUE(scenes.LoadScene(1)); };
     b->onStart = [this](Probe& p) {
         p.StartRoutine(NoteEveryFrame(p, log));
         p.Invoke("late", 2.0f / 60.0f, [this] { log.Add("B:invoke"); });
@@ -85,13 +86,13 @@ TEST_F(SceneLoadTest, ALoadDuringUpdateHappensOnceTheFrameIsOver) {
 }
 
 TEST_F(SceneLoadTest, TheLastRequestOfAFrameWins) {
-    onLoadFrame = [](SceneManager& scenes) {
+    onLoadFrame = [](Services& scenes) {
         scenes.LoadScene(1);
         scenes.LoadScene("Two");
     };
     b->onLateUpdate = [](Probe& p) {
         if (p.frame() == kLoadFrame) {
-            EXPECT_TRUE(p.engine().scenes().LoadScene("One"));
+            EXPECT_TRUE(p.services().LoadScene("One"));
         }
     };
     RunToTheLoadFrame();
@@ -101,7 +102,7 @@ TEST_F(SceneLoadTest, TheLastRequestOfAFrameWins) {
 }
 
 TEST_F(SceneLoadTest, AnUnknownSceneIsRefusedAndLeavesAnEarlierRequestStanding) {
-    onLoadFrame = [](SceneManager& scenes) {
+    onLoadFrame = [](Services& scenes) {
         EXPECT_TRUE(scenes.LoadScene(2));
         EXPECT_FALSE(scenes.LoadScene(42));
         EXPECT_FALSE(scenes.LoadScene("Nowhere"));
@@ -112,7 +113,7 @@ TEST_F(SceneLoadTest, AnUnknownSceneIsRefusedAndLeavesAnEarlierRequestStanding) 
 }
 
 TEST_F(SceneLoadTest, OnlyUnknownRequestsLoadNothing) {
-    onLoadFrame = [](SceneManager& scenes) { EXPECT_FALSE(scenes.LoadScene(-3)); };
+    onLoadFrame = [](Services& scenes) { EXPECT_FALSE(scenes.LoadScene(-3)); };
     RunToTheLoadFrame();
     run.StepFrames(2);
     EXPECT_EQ(index(), 0);
@@ -120,7 +121,7 @@ TEST_F(SceneLoadTest, OnlyUnknownRequestsLoadNothing) {
 }
 
 TEST_F(SceneLoadTest, AFrameAfterTheLoadCarriesNoStaleRequest) {
-    onLoadFrame = [](SceneManager& scenes) { scenes.LoadScene(1); };
+    onLoadFrame = [](Services& scenes) { scenes.LoadScene(1); };
     RunToTheLoadFrame();
     run.StepFrames(5);
     EXPECT_EQ(index(), 1);
@@ -131,7 +132,7 @@ TEST_F(SceneLoadTest, AFrameAfterTheLoadCarriesNoStaleRequest) {
 }
 
 TEST_F(SceneLoadTest, ReloadingTheSameSceneBuildsItAfresh) {
-    onLoadFrame = [](SceneManager& scenes) { scenes.LoadScene(0); };
+    onLoadFrame = [](Services& scenes) { scenes.LoadScene(0); };
     RunToTheLoadFrame();
     const Handle<GameObject> oldA(a->gameObject());
     run.Step();
@@ -145,8 +146,8 @@ TEST_F(SceneLoadTest, ReloadingTheSameSceneBuildsItAfresh) {
 }
 
 TEST_F(SceneLoadTest, ARequestMadeWhileASceneLoadsWaitsForTheEndOfTheNextFrame) {
-    onLoadFrame = [](SceneManager& scenes) { scenes.LoadScene(1); };
-    onLoadOne = [](Probe& p) { p.engine().scenes().LoadScene(2); };
+    onLoadFrame = [](Services& scenes) { scenes.LoadScene(1); };
+    onLoadOne = [](Probe& p) { p.services().LoadScene(2); };
     RunToTheLoadFrame();
     run.Step();
     EXPECT_EQ(index(), 1);

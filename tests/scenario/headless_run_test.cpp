@@ -19,10 +19,10 @@ struct RunResult {
 
 std::string Binary() { return GW_BINARY_PATH; }
 
-// Runs the binary; `out` is its standard output, or its standard error when `stderrOnly`.
-RunResult Run(const std::string& args, bool stderrOnly) {
+// Runs a gearward binary; `out` is its standard output, or its standard error when `stderrOnly`.
+RunResult Run(const std::string& args, bool stderrOnly, const std::string& binary = Binary()) {
     RunResult result;
-    const std::string command = Binary() + " " + args + (stderrOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
+    const std::string command = binary + " " + args + (stderrOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
@@ -54,6 +54,7 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
+    const std::filesystem::path& path() const { return path_; }
     std::string File(const std::string& name, const std::string& text = {}) const {
         const auto p = path_ / name;
         if (!text.empty()) std::ofstream(p) << text;
@@ -119,6 +120,39 @@ TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
         EXPECT_EQ(run.status, 2) << c.args << "\n" << run.out;
         EXPECT_NE(run.out.find(c.mustMention), std::string::npos) << c.args << "\n" << run.out;
     }
+}
+
+TEST(HeadlessRun, ContentIsFoundBesideTheExecutableOrWhereContentPoints) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path game = dir.path() / "game";
+    fs::create_directories(game);
+    fs::copy_file(Binary(), game / "gearward");
+    const std::string copied = (game / "gearward").string();
+    const std::string args = "--headless --seed 3 --max-seconds 0.5";
+
+    RunResult run = ::Run(args, true, copied);
+    EXPECT_EQ(run.status, 1) << "a copied game without its content";
+    EXPECT_NE(run.out.find("cannot find the game's content at '" + (game / "content").string() + "'"),
+              std::string::npos)
+        << run.out;
+
+    fs::create_directories(game / "content");
+    fs::copy(fs::path(GW_TEST_CONTENT_DIR) / "data", game / "content" / "data", fs::copy_options::recursive);
+    run = ::Run(args, true, copied);
+    EXPECT_EQ(run.status, 0) << run.out;
+
+    const fs::path broken = dir.path() / "broken";
+    fs::copy(game / "content", broken, fs::copy_options::recursive);
+    std::ofstream(broken / "data" / "levels.json") << "{\"levels\": [";
+    run = ::Run(args + " --content " + broken.string(), true, copied);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("broken content"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("levels.json"), std::string::npos) << run.out;
+
+    run = ::Run(args + " --content " + dir.File("nowhere"), true, copied);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("--content"), std::string::npos) << run.out;
 }
 
 // Width and height from a PNG's header chunk.

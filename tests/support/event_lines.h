@@ -22,6 +22,19 @@ public:
         EXPECT_TRUE(log_.Open(dir_.File("events.jsonl"), error)) << error;
     }
 
+    // Every line so far as written.
+    std::vector<std::string> Texts() {
+        log_.Flush();
+        std::vector<std::string> out;
+        const std::string text = dir_.Read("events.jsonl");
+        for (std::size_t begin = 0, end; begin < text.size(); begin = end + 1) {
+            end = text.find('\n', begin);
+            if (end == std::string::npos) end = text.size();
+            out.push_back(text.substr(begin, end - begin));
+        }
+        return out;
+    }
+
     // Every line so far with that "event" (all lines when empty), in order.
     std::vector<nlohmann::json> Of(std::string_view event = {}) {
         log_.Flush();

@@ -19,7 +19,7 @@ public:
 
     static void Register(Engine& engine) {
         std::string error;
-        if (!RegisterGame(engine, error)) {
+        if (!RegisterGame(engine, GW_TEST_CONTENT_DIR, error)) {
             std::fprintf(stderr, "content: %s\n", error.c_str());
             std::abort();
         }

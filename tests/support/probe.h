@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/engine.h"
+#include "platform/base/clock.h"
 #include "platform/scene/component.h"
 
 namespace gw::test {
@@ -29,7 +29,7 @@ public:
     Probe(CallLog& log, std::string name) : log_(log), name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
-    std::int64_t frame() const { return engine().clock().frameCount; }
+    std::int64_t frame() const { return time().frameCount; }
 
     Hook onInject, onAwake, onEnable, onStart, onUpdate, onLateUpdate, onDisable, onDestroy;
     int updates = 0;

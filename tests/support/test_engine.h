@@ -7,6 +7,7 @@
 
 #include "platform/app/engine.h"
 #include "platform/app/event_log.h"
+#include "platform/app/services.h"
 #include "support/temp_dir.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -67,6 +68,7 @@ public:
     }
 
     Scene& scene() { return *engine.activeScene(); }
+    Services& services() { return engine.services(); }
     void Step(double dt = 1.0 / 60.0) { engine.Step(dt); }
     void StepFrames(int frames, double dt = 1.0 / 60.0) {
         for (int i = 0; i < frames; ++i) engine.Step(dt);

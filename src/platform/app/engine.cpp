@@ -3,6 +3,7 @@
 
 #include "platform/analytics/analytics_sdk.h"
 #include "platform/app/event_log.h"
+#include "platform/app/services.h"
 #include "platform/audio/audio_device.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/log.h"
@@ -21,12 +22,15 @@ Engine::Engine(EngineSettings settings)
       random_(std::make_unique<Random>(settings_.seed)),
       dataFolder_(std::make_unique<DataFolder>(settings_.dataDir)),
       scenes_(std::make_unique<SceneManager>()),
-      templates_(std::make_unique<TemplateLibrary>()),
-      prototypes_(std::make_unique<Scene>(*this, -1, "Prototypes", true)) {
+      templates_(std::make_unique<TemplateLibrary>()) {
     log_->SetEcho(settings_.echoLog);
     audio_ = CreateAudioDevice(settings_.headless, *log_);
     haptics_ = CreateHaptics(settings_.headless, *eventLog_);
     analytics_ = CreateAnalytics(settings_.headless, *eventLog_, *log_, *dataFolder_, clock_);
+    services_.reset(new Services(clock_, screen_, settings_.headless, *random_, *log_, *eventLog_, *audio_,
+                                 *haptics_, *analytics_, *dataFolder_, *templates_, *scenes_));
+    prototypes_ = std::make_unique<Scene>(*services_, -1, "Prototypes", true);
+    services_->prototypes_ = prototypes_.get();
     RegisterScriptAction({"quit", {}}, [this](const ScriptAction&) { Quit("quit"); });
 }
 
@@ -63,7 +67,7 @@ void Engine::LoadNow(int index) {
     const SceneDefinition* definition = scenes_->Find(index);
     if (!definition) return;
     scene_.reset();  // the old scene's OnDestroy handlers run here
-    scene_ = std::make_unique<Scene>(*this, definition->index, definition->name);
+    scene_ = std::make_unique<Scene>(*services_, definition->index, definition->name);
     scene_->BeginBuild();
     definition->build(*scene_);
     scene_->FinishBuild(true);

@@ -23,6 +23,7 @@ class Log;
 class Random;
 class Scene;
 class SceneManager;
+class Services;
 class TemplateLibrary;
 
 struct EngineSettings {
@@ -32,7 +33,8 @@ struct EngineSettings {
     bool echoLog = true;  // platform log lines to standard error
 };
 
-// One per run. The front end (headless or windowed) calls Step once a frame.
+// One per run, held by the front end (headless or windowed), which calls Step
+// once a frame. Components see only its Services.
 class Engine {
 public:
     explicit Engine(EngineSettings settings);
@@ -57,6 +59,7 @@ public:
     TemplateLibrary& templates() { return *templates_; }
     Scene& prototypeStore() { return *prototypes_; }
     Scene* activeScene() { return scene_.get(); }
+    Services& services() { return *services_; }
 
     // Script actions the game understands, checked when a script is parsed.
     using ScriptHandler = std::function<void(const ScriptAction&)>;
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<AnalyticsSdk> analytics_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<Services> services_;
     std::unique_ptr<Scene> prototypes_;
     std::unique_ptr<Scene> scene_;
     std::vector<ScriptActionSpec> actionSpecs_;

@@ -94,7 +94,7 @@ void AppendString(std::string& out, std::string_view text) {
 }
 
 void AppendLine(std::string& out, double time, std::int64_t frame, std::string_view event,
-                std::initializer_list<EventLog::Field> fields) {
+                std::span<const EventLog::Field> fields) {
     out += "{\"t\":";
     AppendNumber(out, time);
     out += ",\"frame\":";
@@ -153,7 +153,7 @@ void EventLog::SetFrame(double time, std::int64_t frame) {
     frame_ = frame;
 }
 
-void EventLog::Write(std::string_view event, std::initializer_list<Field> fields) {
+void EventLog::Write(std::string_view event, std::span<const Field> fields) {
     if (file_ == nullptr) return;
     line_.clear();
     AppendLine(line_, time_, frame_, event, fields);
@@ -168,7 +168,7 @@ void EventLog::Flush() {
 std::string EventLog::FormatLine(double time, std::int64_t frame, std::string_view event,
                                  std::initializer_list<Field> fields) {
     std::string line;
-    AppendLine(line, time, frame, event, fields);
+    AppendLine(line, time, frame, event, std::span<const Field>(fields.begin(), fields.size()));
     return line;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -22,6 +23,7 @@ public:
     public:
         enum class Kind { Bool, Int, UInt, Number, Text };
 
+        Value() = default;  // the number 0
         // Without these two a string literal would convert to bool.
         Value(const char* text) : kind_(Kind::Text), text_(text) {}
         Value(std::string_view text) : kind_(Kind::Text), text_(text) {}
@@ -56,7 +58,7 @@ public:
     // Keys "t", "frame" and "event" are taken by every line.
     struct Field {
         std::string_view key;
-        Value value;
+        Value value{};
     };
 
     EventLog();  // closed: Write does nothing
@@ -70,7 +72,10 @@ public:
 
     // The engine calls this at the start of each frame.
     void SetFrame(double time, std::int64_t frame);
-    void Write(std::string_view event, std::initializer_list<Field> fields = {});
+    void Write(std::string_view event, std::initializer_list<Field> fields = {}) {
+        Write(event, std::span<const Field>(fields.begin(), fields.size()));
+    }
+    void Write(std::string_view event, std::span<const Field> fields);
     void Flush();
 
     // The line Write would write, without the newline.

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
+#include "platform/base/clock.h"
 
 namespace gw {
 
@@ -13,7 +14,7 @@ AudioSource::~AudioSource() {
 
 AudioChannel AudioSource::EnsureChannel() {
     if (!device_) {
-        device_ = &engine().audio();
+        device_ = &services().audio();
         channel_ = device_->OpenChannel();
         device_->SetVolume(channel_, volume_);
     }

@@ -14,7 +14,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
+#include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/scene/game_object.h"
@@ -156,7 +157,7 @@ NavigationWorld::Crowd& NavigationWorld::EnsureBuilt() {
     if (!made->mesh || !made->crowd ||
         !made->crowd->init(std::max(settings_.maxAgents, 1), std::max(settings_.maxAgentRadius, 0.1f),
                            made->mesh.get())) {
-        scene_.engine().log().Error("navigation: could not build the ground mesh and crowd");
+        scene_.services().log().Error("navigation: could not build the ground mesh and crowd");
         std::abort();
     }
     // Cheap sampling: enemies mostly walk the same way, so few candidates do.
@@ -220,7 +221,7 @@ bool NavigationWorld::Place(NavMeshAgent& agent) {
     if (index < 0) {
         if (!warnedFull_) {
             warnedFull_ = true;
-            scene_.engine().log().Warning("navigation: the crowd is full (" + std::to_string(settings_.maxAgents) +
+            scene_.services().log().Warning("navigation: the crowd is full (" + std::to_string(settings_.maxAgents) +
                                           " agents); new agents wait for a place");
         }
         return false;
@@ -328,7 +329,7 @@ void NavigationWorld::AfterLateUpdate() {
         }
         ApplyParams(agent);
     }
-    const float dt = scene_.engine().clock().deltaTime;
+    const float dt = scene_.services().clock().deltaTime;
     if (dt > 0.0f) c.crowd->update(dt, nullptr);
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         if (agents_[i]->crowdIndex_ >= 0) WriteBack(*agents_[i]);

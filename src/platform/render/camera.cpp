@@ -3,7 +3,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
+#include "platform/base/screen.h"
 #include "platform/scene/game_object.h"
 
 namespace gw {
@@ -16,9 +17,9 @@ Camera* Camera::main(Scene& scene) {
     return nullptr;
 }
 
-int Camera::pixelWidth() const { return engine().screen().width; }
-int Camera::pixelHeight() const { return engine().screen().height; }
-float Camera::aspect() const { return engine().screen().aspect(); }
+int Camera::pixelWidth() const { return services().screen().width; }
+int Camera::pixelHeight() const { return services().screen().height; }
+float Camera::aspect() const { return services().screen().aspect(); }
 
 glm::mat4 Camera::viewMatrix() const {
     // Camera space looks down -z for GL; our forward is +z, so mirror z.

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <utility>
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
 #include "platform/base/clock.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -59,7 +59,7 @@ void ParticleSystem::Play() {
 void ParticleSystem::Seed() {
     if (seeded_) return;
     seeded_ = true;
-    random_.Reseed(randomSeed != 0 ? randomSeed : engine().random().NextU64());
+    random_.Reseed(randomSeed != 0 ? randomSeed : services().random().NextU64());
 }
 
 void ParticleSystem::Stop() { emitting_ = false; }

@@ -1,7 +1,8 @@
 // Component helpers: activation, routines and delayed calls.
 #include "platform/scene/component.h"
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
+#include "platform/base/clock.h"
 #include "platform/flow/delayed_calls.h"
 #include "platform/flow/routine.h"
 #include "platform/scene/game_object.h"
@@ -13,8 +14,8 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
-Engine& Component::engine() const { return owner_->scene().engine(); }
-const Clock& Component::time() const { return engine().clock(); }
+Services& Component::services() const { return owner_->scene().services(); }
+const Clock& Component::time() const { return services().clock(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 

@@ -10,10 +10,10 @@ namespace gw {
 
 class Collider;
 class Container;
-class Engine;
 class GameObject;
 class Routine;
 class Scene;
+class Services;
 class Transform;
 struct Clock;
 struct PointerEventData;
@@ -38,7 +38,7 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     Scene& scene() const;
-    Engine& engine() const;
+    Services& services() const;
     const Clock& time() const;
 
     bool enabled() const { return enabled_; }

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
+#include "platform/base/clock.h"
 #include "platform/flow/delayed_calls.h"
 #include "platform/flow/routine.h"
 #include "platform/flow/tween.h"
@@ -14,15 +15,15 @@
 
 namespace gw {
 
-Scene::Scene(Engine& engine, int index, std::string name, bool prototypeStore)
-    : engine_(engine),
+Scene::Scene(Services& services, int index, std::string name, bool prototypeStore)
+    : services_(services),
       index_(index),
       name_(std::move(name)),
       prototypeStore_(prototypeStore),
       container_(std::make_unique<Container>()),
       routines_(std::make_unique<RoutineScheduler>()),
       delayedCalls_(std::make_unique<DelayedCalls>()),
-      tweens_(std::make_unique<TweenManager>(engine.clock())),
+      tweens_(std::make_unique<TweenManager>(services.clock())),
       pools_(std::make_unique<PoolRegistry>(*this)) {}
 
 Scene::~Scene() {
@@ -216,7 +217,7 @@ void Scene::StartPending() {
 }
 
 void Scene::RunFrame() {
-    const Clock& clock = engine_.clock();
+    const Clock& clock = services_.clock();
     StartPending();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate();
     const std::size_t updaters = updaters_.size();

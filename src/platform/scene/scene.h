@@ -12,9 +12,9 @@ namespace gw {
 class Component;
 class Container;
 class DelayedCalls;
-class Engine;
 class GameObject;
 class RoutineScheduler;
+class Services;
 class Template;
 class Transform;
 class TweenManager;
@@ -32,12 +32,12 @@ public:
 class Scene {
 public:
     // A prototype store holds template prototypes: its objects never wake up.
-    Scene(Engine& engine, int index, std::string name, bool prototypeStore = false);
+    Scene(Services& services, int index, std::string name, bool prototypeStore = false);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Engine& engine() const { return engine_; }
+    Services& services() const { return services_; }
     int index() const { return index_; }
     const std::string& name() const { return name_; }
 
@@ -108,7 +108,7 @@ private:
     void MarkDestroying(GameObject& object);
     void Compact();
 
-    Engine& engine_;
+    Services& services_;
     int index_;
     std::string name_;
     bool prototypeStore_;

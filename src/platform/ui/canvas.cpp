@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
+#include "platform/base/screen.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/graphic.h"
@@ -13,7 +14,7 @@ namespace gw {
 namespace {
 
 glm::vec2 ScreenSize(const Canvas& canvas) {
-    const Screen& screen = canvas.engine().screen();
+    const Screen& screen = canvas.services().screen();
     return {static_cast<float>(screen.width), static_cast<float>(screen.height)};
 }
 

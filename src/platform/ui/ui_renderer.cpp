@@ -19,7 +19,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "platform/app/engine.h"
+#include "platform/app/services.h"
+#include "platform/base/screen.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_program.h"
@@ -175,7 +176,7 @@ struct UiRenderer::Impl {
     bool BuildProgram(std::string& error);
     bool BuildAtlas(const SpriteLibrary* library, std::string& error);
     void CollectTints(const Scene& scene);
-    const SpriteEntry* FindSprite(const std::string& name, Engine& engine);
+    const SpriteEntry* FindSprite(const std::string& name, Services& services);
     void AddTriangles(const std::vector<UiPolygon>& polygons, const glm::mat4& toClip, const Region& region,
                       const Vertex& style);
     void AddImage(const Image& image, const Rect& rect, const glm::mat4& toClip, Color color);
@@ -334,11 +335,11 @@ void UiRenderer::Impl::CollectTints(const Scene& scene) {
     }
 }
 
-const SpriteEntry* UiRenderer::Impl::FindSprite(const std::string& name, Engine& engine) {
+const SpriteEntry* UiRenderer::Impl::FindSprite(const std::string& name, Services& services) {
     if (const auto it = sprites.find(name); it != sprites.end()) return &it->second;
     // Shown as a plain rectangle; said once, not every frame.
     if (warnedSprites.insert(name).second) {
-        engine.log().Warning("UI sprite '" + name + "' is not in the sprite library");
+        services.log().Warning("UI sprite '" + name + "' is not in the sprite library");
     }
     return nullptr;
 }
@@ -362,7 +363,7 @@ void UiRenderer::Impl::AddTriangles(const std::vector<UiPolygon>& polygons, cons
 }
 
 void UiRenderer::Impl::AddImage(const Image& image, const Rect& rect, const glm::mat4& toClip, Color color) {
-    const SpriteEntry* sprite = image.sprite.empty() ? nullptr : FindSprite(image.sprite, image.engine());
+    const SpriteEntry* sprite = image.sprite.empty() ? nullptr : FindSprite(image.sprite, image.services());
     ImageSlices slices;
     if (sprite != nullptr && sprite->border != SpriteBorder{}) {
         const SpriteBorder& b = sprite->border;
@@ -426,7 +427,7 @@ void UiRenderer::Impl::AddCanvas(Canvas& canvas, Scene& scene) {
         canvasToClip = camera->projectionMatrix() * camera->viewMatrix() * canvas.transform().localToWorldMatrix();
     } else {
         // Canvas units to pixels as the layout sees them, then to clip space.
-        const Screen& screen = scene.engine().screen();
+        const Screen& screen = scene.services().screen();
         if (screen.width <= 0 || screen.height <= 0) return;
         const glm::vec2 pixels(static_cast<float>(screen.width), static_cast<float>(screen.height));
         const float scale = canvas.scaleFactor();

@@ -1,0 +1,17 @@
+// The services' few operations that are more than an accessor.
+#include "platform/app/services.h"
+
+#include "platform/base/clock.h"
+#include "platform/inject/template.h"
+#include "platform/scene/scene_manager.h"
+
+namespace gw {
+
+void Services::SetTargetFrameRate(int framesPerSecond) { clock_.targetFrameRate = framesPerSecond; }
+
+const GameObject& Services::Prototype(const Template& recipe) { return recipe.Prototype(*prototypes_); }
+
+bool Services::LoadScene(int index) { return scenes_.LoadScene(index); }
+bool Services::LoadScene(const std::string& name) { return scenes_.LoadScene(name); }
+
+}  // namespace gw
