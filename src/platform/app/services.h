@@ -57,8 +57,17 @@ private:
     Services(Clock& clock, const Screen& screen, bool headless, Random& random, Log& log, EventLog& eventLog,
              AudioDevice& audio, Haptics& haptics, AnalyticsSdk& analytics, DataFolder& dataFolder,
              const TemplateLibrary& templates, SceneManager& scenes)
-        : clock_(clock), screen_(screen), headless_(headless), random_(random), log_(log), eventLog_(eventLog),
-          audio_(audio), haptics_(haptics), analytics_(analytics), dataFolder_(dataFolder), templates_(templates),
+        : clock_(clock),
+          screen_(screen),
+          headless_(headless),
+          random_(random),
+          log_(log),
+          eventLog_(eventLog),
+          audio_(audio),
+          haptics_(haptics),
+          analytics_(analytics),
+          dataFolder_(dataFolder),
+          templates_(templates),
           scenes_(scenes) {}
 
     Clock& clock_;
