@@ -19,9 +19,9 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_test_support.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
-#include "ui_test_support.h"
 
 namespace gw {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_extensions.h"
-#include "platform/ui_test_support.h"
+#include "platform/ui/ui_test_support.h"
 #include "support/test_engine.h"
 
 namespace gw {
