@@ -9,6 +9,7 @@
 #include "platform/inject/template.h"
 #include "ring/gear.h"
 #include "ring/playfield_controller.h"
+#include "support/gear_table.h"
 #include "support/test_engine.h"
 #include "units/game_unit.h"
 
@@ -18,21 +19,12 @@ namespace {
 // A scene with a game controller, a ring controller and a table of plain gears.
 class RingTest : public ::testing::Test {
 protected:
-    explicit RingTest(int tableSize = 8) {
-        for (int i = 0; i < tableSize; ++i) {
-            const std::string title = i == 0 ? "mainGear" : "gear" + std::to_string(i);
-            table.push_back(&library.Register(title, [title](Scene& s, Transform* parent) -> GameObject& {
-                GameObject& g = s.CreateObject("Gear_" + title, parent);
-                g.AddComponent<Gear>().title = title;
-                g.AddComponent<GameUnit>().unitType = UnitType::Gear;
-                return g;
-            }));
-        }
+    explicit RingTest(int tableSize = 8) : table(tableSize) {
         run = std::make_unique<test::TestEngine>(
             [this](Scene& s) {
                 auto& controller = s.CreateObject("Game").AddComponent<GameController>();
                 auto& playfield = s.CreateObject("Playfield").AddComponent<PlayfieldController>();
-                playfield.gears = table;
+                playfield.gears = table.templates;
                 playfield.slotParent = Handle<GameObject>(s.CreateObject("Slots"));
                 s.container().BindInstance(controller);
                 s.container().BindInstance(playfield);
@@ -44,8 +36,7 @@ protected:
 
     int CircleUpdates() { return static_cast<int>(run->EventsWith("OnUpdateCircleEventHandler").size()); }
 
-    TemplateLibrary library;
-    std::vector<const Template*> table;
+    test::GearTable table;
     std::unique_ptr<test::TestEngine> run;
     PlayfieldController* ring = nullptr;
     GameController* game = nullptr;
@@ -133,7 +124,7 @@ TEST_F(RingTest, SlotPositionOfAGearOffTheRingIsWhereItStands) {
 }
 
 TEST_F(RingTest, TitleLookupReturnsTheFirstMatch) {
-    EXPECT_EQ(ring->GetGearByTitle("gear2"), table[2]);
+    EXPECT_EQ(ring->GetGearByTitle("gear2"), table.templates[2]);
     EXPECT_EQ(ring->GetGearByTitle("nope"), nullptr);
 }
 
