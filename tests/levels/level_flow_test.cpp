@@ -99,7 +99,7 @@ TEST_P(LevelFlowTest, EachClearedWaveMovesTheCounterOnThenOpensTheStoreOrWins) {
             EXPECT_FALSE(scene.game.isPlayingLevel) << "enemies stand still while the store is open";
             EXPECT_EQ(scene.Count(R"("event":"screen_opened","type":"Victory")"), 0u);
             scene.run.RunUntil(scene.run.engine.clock().time + 1.0);  // the player looks at the store
-            level.StartWave();  // what its done button does
+            level.StartWave();                                        // what its done button does
         }
     }
     EXPECT_EQ(progressSeen, progressExpected);

@@ -51,7 +51,6 @@ struct LevelSetup {
         {.title = "runner", .maxHP = 6.0f, .movementSpeed = 3.0f, .coinsToGive = 5, .energyToGive = 7},
     };
     std::optional<GameModel> saved = std::nullopt;  // in the data folder when the scene loads
-    std::uint64_t seed = 7;
 };
 
 // Scene 0 is built and its first frame has not run yet: the level starts on the first Step.
@@ -62,7 +61,7 @@ public:
     explicit LevelScene(LevelSetup setup = {})
         : setup_(std::move(setup)),
           gears_(6, [this](GameObject& root) { AddGearParts(root); }),
-          run([this](Engine& engine) { Setup(engine); }, 0, Options(setup_.seed)),
+          run([this](Engine& engine) { Setup(engine); }, 0, RecordingEvents()),
           game(Find<GameController>()),
           level(Find<LevelController>()),
           ring(Find<PlayfieldController>()),
@@ -95,12 +94,6 @@ public:
     std::size_t Count(const std::string& needle) { return run.EventsWith(needle).size(); }
 
 private:
-    static TestEngineOptions Options(std::uint64_t seed) {
-        TestEngineOptions options = RecordingEvents();
-        options.seed = seed;
-        return options;
-    }
-
     template <class T>
     T& Find() {
         T* found = FindObjectOfType<T>(run.scene());
