@@ -129,7 +129,7 @@ private:
     }
 
     void Setup(Engine& engine) {
-        if (setup_.saved) SavingSystem<GameModel>::SaveJsonData(engine, *setup_.saved);
+        if (setup_.saved) SavingSystem<GameModel>::SaveJsonData(engine.services(), *setup_.saved);
         for (const char* name : {"GearCardsStoreView", "VictoryView", "DefeatView"}) {
             RegisterScreen(engine.templates(), name);
         }
