@@ -116,6 +116,24 @@ const FlowCase kFlows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFlowTest, ::testing::ValuesIn(kFlows), test::LabelName());
 
+// The last enemy of a wave may die while its spawning still waits out the
+// rate; a quick press of the store's done button must not let that wait run
+// into the next wave.
+TEST(LevelFlow, ADoneRightAfterTheLastKillStartsTheNextWaveWithItsOwnCount) {
+    LevelScene scene({.level = {{Wave(2, 0.5f), Wave(3, 0.5f), Wave(1, 0.5f)}}});
+    scene.ClearWave();  // the first wave's routine is in its last wait now
+    ASSERT_FALSE(scene.game.isPlayingLevel);
+    scene.level.StartWave();
+    scene.run.RunUntil(scene.run.engine.clock().time + 3.0);
+    EXPECT_EQ(scene.Count(R"("event":"unit_spawned")"), 5u);
+    EXPECT_EQ(scene.LivingEnemies().size(), 3u);
+    EXPECT_EQ(scene.level.currentLevelWave, 1);
+    EXPECT_TRUE(scene.game.isPlayingLevel);
+    scene.HitAllEnemies(1000.0f);
+    EXPECT_EQ(scene.level.currentLevelWave, 2);
+    EXPECT_EQ(scene.Count(R"("event":"screen_opened","type":"GearCardsStore")"), 2u);
+}
+
 TEST(LevelFlow, TheLastDeathIsCountedAndFinishesTheWaveBeforeItPays) {
     LevelScene scene({.level = {{Wave(1, 1.0f), Wave(1, 1.0f)}}});
     std::vector<std::string> order;
