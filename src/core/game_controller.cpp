@@ -6,6 +6,7 @@
 #include "core/saving_system.h"
 #include "platform/analytics/analytics_sdk.h"
 #include "platform/app/engine.h"
+#include "platform/base/saturating.h"
 #include "platform/inject/container.h"
 #include "platform/scene/scene_manager.h"
 #include "ui/base_view.h"
@@ -22,7 +23,6 @@ std::unique_ptr<gw::GameModel>& Record() {
 }  // namespace
 
 Engine* GameController::engine_ = nullptr;
-
 
 gw::GameModel& GameController::GameModel() { return *Record(); }
 
@@ -46,11 +46,11 @@ void GameController::Inject(const Container& container) { baseView = container.R
 void GameController::Awake() {
     engine_ = &engine();
     EventLog& log = engine().eventLog();
-    for (auto* e : {&OnLevelStartEventHandler, &OnWaveStartEventHandler, &OnWaveFinishEventHandler,
-                    &OnVictoryEventHandler, &OnDefeatEventHandler, &OnUpdateWaveProgressEventHandler,
-                    &OnGearsRotationEventHandler, &OnCoinsUpdateEventHandler, &OnEnergyUpdateEventHandler,
-                    &OnGearCardActivationEventHandler, &OnUpdateCircleEventHandler, &OnStartDragEventHandler,
-                    &OnEndDragEventHandler}) {
+    for (auto* e :
+         {&OnLevelStartEventHandler, &OnWaveStartEventHandler, &OnWaveFinishEventHandler, &OnVictoryEventHandler,
+          &OnDefeatEventHandler, &OnUpdateWaveProgressEventHandler, &OnGearsRotationEventHandler,
+          &OnCoinsUpdateEventHandler, &OnEnergyUpdateEventHandler, &OnGearCardActivationEventHandler,
+          &OnUpdateCircleEventHandler, &OnStartDragEventHandler, &OnEndDragEventHandler}) {
         e->BindLog(log);
     }
     OnCreateFloatingTextEventHandler.BindLog(log);
@@ -69,7 +69,7 @@ void GameController::Victory() {
     if (!isPlayingLevel) return;
     if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::Victory, 1.0f);
     isPlayingLevel = false;
-    GameModel().currentlevelIndex += 1;
+    GameModel().currentlevelIndex = SaturatingAdd(GameModel().currentlevelIndex, 1);
     SaveGame();
     OnVictoryEventHandler.Raise();
     engine().analytics().LevelCompleted();

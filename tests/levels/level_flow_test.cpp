@@ -8,6 +8,7 @@
 #include "levels/wave_model.h"
 #include "platform/app/engine.h"
 #include "platform/app/script.h"
+#include "platform/base/random.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "ring/gear.h"
 #include "ring/playfield_controller.h"
@@ -135,6 +136,27 @@ TEST_F(LevelFlowTest, TheLastDeathCountsProgressBeforeItPaysCoins) {
     EXPECT_EQ(order[0], "progress");
     EXPECT_EQ(order[1], "finish");
     EXPECT_EQ(order[2], "coins");
+}
+
+TEST_F(LevelFlowTest, CoinsAndEnergyStopAtTheLargestValueInsteadOfWrapping) {
+    play.run.RunUntil(0.1);
+    ASSERT_FALSE(Enemies().empty());
+    GameModel& record = GameController::GameModel();
+    record.currentlevelCoins = 2147483647 - 1;
+    record.currentlevelEnergy = 2147483647 - 1;
+    DamageAll(10000.0f);
+    EXPECT_EQ(record.currentlevelCoins, 2147483647);
+    EXPECT_EQ(record.currentlevelEnergy, 2147483647);
+}
+
+TEST(WaveModel, SelectsNothingWhenNoWeightIsPositive) {
+    WaveModel wave;
+    wave.unitsWeights = {{"never", 0.0f}, {"also never", -1.0f}};
+    Random random(5);
+    EXPECT_EQ(wave.SelectItem(random), nullptr);
+    wave.unitsWeights.push_back({"only", 2.0f});
+    ASSERT_NE(wave.SelectItem(random), nullptr);
+    EXPECT_EQ(wave.SelectItem(random)->unitTitle, "only");
 }
 
 TEST_F(LevelFlowTest, ADeadEnemyLosesItsColliderAndGoesTwoSecondsLater) {

@@ -114,11 +114,21 @@ void AppendLine(std::string& out, double time, std::int64_t frame, std::string_v
 
 void EventLog::Value::AppendTo(std::string& out) const {
     switch (kind_) {
-        case Kind::Bool: out += int_ != 0 ? "true" : "false"; break;
-        case Kind::Int: AppendChars(out, int_); break;
-        case Kind::UInt: AppendChars(out, uint_); break;
-        case Kind::Number: AppendNumber(out, number_); break;
-        case Kind::Text: AppendString(out, text_); break;
+        case Kind::Bool:
+            out += int_ != 0 ? "true" : "false";
+            break;
+        case Kind::Int:
+            AppendChars(out, int_);
+            break;
+        case Kind::UInt:
+            AppendChars(out, uint_);
+            break;
+        case Kind::Number:
+            AppendNumber(out, number_);
+            break;
+        case Kind::Text:
+            AppendString(out, text_);
+            break;
     }
 }
 
@@ -132,9 +142,11 @@ bool EventLog::Open(const std::string& path, std::string& error) {
         error = "event log: no file name given";
         return false;
     }
+    writeError_.clear();
     if (path == "-") {
         file_ = stdout;
         ownsFile_ = false;
+        name_ = "standard output";
         return true;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -145,6 +157,7 @@ bool EventLog::Open(const std::string& path, std::string& error) {
     std::setvbuf(file, nullptr, _IOFBF, kFileBufferSize);
     file_ = file;
     ownsFile_ = true;
+    name_ = "'" + path + "'";
     return true;
 }
 
@@ -154,15 +167,20 @@ void EventLog::SetFrame(double time, std::int64_t frame) {
 }
 
 void EventLog::Write(std::string_view event, std::initializer_list<Field> fields) {
-    if (file_ == nullptr) return;
+    // A log with a hole in it would mislead whoever reads it; stop at the first failure.
+    if (file_ == nullptr || !writeError_.empty()) return;
     line_.clear();
     AppendLine(line_, time_, frame_, event, fields);
     line_ += '\n';
-    std::fwrite(line_.data(), 1, line_.size(), file_);
+    if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) RememberWriteError();
 }
 
 void EventLog::Flush() {
-    if (file_ != nullptr) std::fflush(file_);
+    if (file_ != nullptr && writeError_.empty() && std::fflush(file_) != 0) RememberWriteError();
+}
+
+void EventLog::RememberWriteError() {
+    if (writeError_.empty()) writeError_ = "cannot write the event log to " + name_ + ": " + std::strerror(errno);
 }
 
 std::string EventLog::FormatLine(double time, std::int64_t frame, std::string_view event,

@@ -28,8 +28,7 @@ public:
         Value(const std::string& text) : kind_(Kind::Text), text_(text) {}
         Value(bool flag) : kind_(Kind::Bool), int_(flag ? 1 : 0) {}
         template <std::integral T>
-            requires(!std::same_as<T, bool>)
-        Value(T number) {
+        requires(!std::same_as<T, bool>) Value(T number) {
             if constexpr (std::is_signed_v<T>) {
                 kind_ = Kind::Int;
                 int_ = number;
@@ -59,7 +58,7 @@ public:
         Value value;
     };
 
-    EventLog();  // closed: Write does nothing
+    EventLog();   // closed: Write does nothing
     ~EventLog();  // flushes
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
@@ -70,8 +69,12 @@ public:
 
     // The engine calls this at the start of each frame.
     void SetFrame(double time, std::int64_t frame);
+    // After the first failed write (a full disk, a closed pipe) nothing more
+    // is written and writeError() says what went wrong.
     void Write(std::string_view event, std::initializer_list<Field> fields = {});
     void Flush();
+    // Empty while every write has succeeded.
+    const std::string& writeError() const { return writeError_; }
 
     // The line Write would write, without the newline.
     static std::string FormatLine(double time, std::int64_t frame, std::string_view event,
@@ -79,12 +82,15 @@ public:
 
 private:
     void Close();
+    void RememberWriteError();
 
     std::FILE* file_ = nullptr;
+    std::string name_;  // for messages
     bool ownsFile_ = false;
     double time_ = 0.0;
     std::int64_t frame_ = 0;
     std::string line_;  // reused so a Write does not allocate once warmed up
+    std::string writeError_;
 };
 
 }  // namespace gw
