@@ -275,12 +275,12 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
 std::optional<GameContent> LoadGameContent(const std::string& dataDir, std::string& error) {
     auto read = [&](const char* name, std::string& text) {
         FileReadError readError;
-        std::optional<std::string> read = ReadRegularFile(dataDir + "/" + name, kMaxFileBytes, readError);
-        if (!read) {
+        std::optional<std::string> contents = ReadRegularFile(dataDir + "/" + name, kMaxFileBytes, readError);
+        if (!contents) {
             error = readError.message;
             return false;
         }
-        text = std::move(*read);
+        text = std::move(*contents);
         return true;
     };
     std::string units;

@@ -115,7 +115,7 @@ TEST(SaveCrash, AGameKilledWhileSavingAlwaysLeavesAWholeOldOrNewRecord) {
     std::uniform_int_distribution<int> delayMicros(0, 3000);
     const int kills = KillCount();
     int last = 0;
-    int killedMidWrite = 0;
+    int killedInsideASave = 0;
     for (int kill = 0; kill < kills; ++kill) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -136,14 +136,15 @@ TEST(SaveCrash, AGameKilledWhileSavingAlwaysLeavesAWholeOldOrNewRecord) {
         ASSERT_TRUE(record) << "kill " << kill << ": " << problem;
         ASSERT_GE(record->softCurrencyAmount, last) << "kill " << kill << ": an older record came back";
         last = record->softCurrencyAmount;
-        killedMidWrite += FilesIn(data) > 1 ? 1 : 0;
+        killedInsideASave += FilesIn(data) > 1 ? 1 : 0;  // its temporary file is still there
     }
     // The next save clears what the killed writers left behind.
     Saves::SaveJsonData(parent, RecordNumber(last + 1));
     EXPECT_EQ(FilesIn(data), 1u);
     RecordProperty("kills", kills);
-    RecordProperty("killedMidWrite", killedMidWrite);
-    std::printf("%d kills, %d of them during a write; the last record saved was %d\n", kills, killedMidWrite, last);
+    RecordProperty("killedInsideASave", killedInsideASave);
+    std::printf("%d kills, %d of them inside a save (a temporary file left behind); last record %d\n", kills,
+                killedInsideASave, last);
 }
 
 TEST(SaveCrash, TwoGamesSavingIntoOneFolderNeverLeaveABrokenFile) {
