@@ -75,13 +75,13 @@ void LevelController::FinishWave() {
 
 Routine LevelController::GenerateCurrentWaveEnemies() {
     for (int i = 0; i < currentWave->unitsAmount; ++i) {
-        const WeightedUnit& entry = currentWave->SelectItem(services().random());
-        if (const Template* recipe = GetEnemyByTitle(entry.unitTitle)) {
+        const WeightedUnit* entry = currentWave->SelectItem(services().random());
+        if (const Template* recipe = entry ? GetEnemyByTitle(entry->unitTitle) : nullptr) {
             GameObject& instance = scene().Instantiate(*recipe);
             currentWaveEnemies.emplace_back(instance.GetComponent<GameUnit>());
             const glm::vec3 spawn = GetSpawnPositionOnCameraBorder();
             instance.transform().SetPosition(spawn);
-            services().eventLog().Write("unit_spawned", {{"title", entry.unitTitle}, {"x", spawn.x}, {"z", spawn.z}});
+            services().eventLog().Write("unit_spawned", {{"title", entry->unitTitle}, {"x", spawn.x}, {"z", spawn.z}});
         }
         co_await WaitSeconds{currentWave->charachterCreationRate};
     }

@@ -7,6 +7,7 @@
 #include "platform/animation/animator.h"
 #include "platform/app/services.h"
 #include "platform/app/event_log.h"
+#include "platform/base/saturating.h"
 #include "platform/haptics/haptics.h"
 #include "platform/inject/container.h"
 #include "platform/inject/object_pool.h"
@@ -33,7 +34,8 @@ void UnitDeath::Inject(const Container& container) {
 void UnitDeath::Start() {
     gameUnit = gameObject().GetComponent<GameUnit>();
     gear = gameObject().GetComponent<Gear>();
-    if (GameUnit* unit = gameUnit.Get()) death_ = unit->OnDeathEventHandler.Subscribe([this] { OnDeathEventListener(); });
+    if (GameUnit* unit = gameUnit.Get())
+        death_ = unit->OnDeathEventHandler.Subscribe([this] { OnDeathEventListener(); });
     collider = gameObject().GetComponent<Collider>();
 }
 
@@ -62,14 +64,14 @@ void UnitDeath::OnDeathEventListener() {
 }
 
 void UnitDeath::GiveCoins() {
-    int& coins = GameController::GameModel().currentlevelCoins;
-    coins += gameUnit->charachterModel->coinsToGive;
+    std::int32_t& coins = GameController::GameModel().currentlevelCoins;
+    coins = SaturatingAdd(coins, gameUnit->charachterModel->coinsToGive);
     if (GameController* game = gameController.Get()) game->OnCoinsUpdateEventHandler.Raise(coins);
 }
 
 void UnitDeath::GiveEnergy() {
-    int& energy = GameController::GameModel().currentlevelEnergy;
-    energy += gameUnit->charachterModel->energyToGive;
+    std::int32_t& energy = GameController::GameModel().currentlevelEnergy;
+    energy = SaturatingAdd(energy, gameUnit->charachterModel->energyToGive);
     if (GameController* game = gameController.Get()) game->OnEnergyUpdateEventHandler.Raise(energy);
 }
 
@@ -84,9 +86,8 @@ void UnitDeath::DestroyGameObject() {
     if (unit && unit->unitType == UnitType::Enemy) {
         if (GameController* game = gameController.Get()) {
             const int coins = unit->charachterModel ? unit->charachterModel->coinsToGive : 0;
-            game->OnCreateFloatingTextEventHandler.Raise(position + glm::vec3(0.0f, 1.0f, 0.0f),
-                                                         "<sprite index=1>+" + std::to_string(coins),
-                                                         ColorType::Yellow);
+            game->OnCreateFloatingTextEventHandler.Raise(
+                position + glm::vec3(0.0f, 1.0f, 0.0f), "<sprite index=1>+" + std::to_string(coins), ColorType::Yellow);
         }
     }
     scene().Destroy(gameObject());
