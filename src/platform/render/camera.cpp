@@ -5,6 +5,7 @@
 
 #include "platform/app/engine.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace gw {
 
