@@ -54,6 +54,10 @@ layer == "" { next }
     sub(/^[ \t]*#[ \t]*include[ \t]*[<"]/, "", path)
     sub(/[>"].*$/, "", path)
     if ((FILENAME " " path) in allowed) { used[FILENAME " " path] = 1; next }
+    if (path ~ /(^|\/)\.\.\//) {
+        fail("a relative path walks around the layers; include by the layer path")
+        next
+    }
     root = index(path, "/") ? substr(path, 1, index(path, "/") - 1) : ""
     isGame = root == "content" || (root in uses)
 

@@ -48,6 +48,8 @@ refused=(
     'tests/core/game_test.cpp "content/game.h"       tests of core may include core, the layers it may use, platform and support'
     'tests/platform/x_test.cpp "core/game.h"         platform tests may not include game code'
     'tests/support/run.h      "levels/level.h"       test support may not include game code'
+    'src/platform/scene.cpp   "../levels/level.h"    a relative path walks around the layers; include by the layer path'
+    'tests/core/game_test.cpp "../../src/ui/x.h"     a relative path walks around the layers; include by the layer path'
 )
 
 failed=0
