@@ -47,7 +47,15 @@ FILENAME == "scripts/layer_exceptions.txt" {
     if ($0 ~ /^[^#]/ && NF >= 2) allowed[$1 " " $2] = 1
     next
 }
-FNR == 1 { layer = layerOf(FILENAME) }
+FNR == 1 {
+    layer = layerOf(FILENAME)
+    split(FILENAME, parts, "/")
+    if (parts[1] == "src" && layer == "" && !(parts[2] in unlisted)) {
+        unlisted[parts[2]] = 1
+        printf "%s: src/%s/ is not a layer: add it to src/layers.txt\n", FILENAME, parts[2]
+        failures++
+    }
+}
 layer == "" { next }
 /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
     path = $0

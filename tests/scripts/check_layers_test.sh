@@ -74,4 +74,9 @@ for entry in "${refused[@]}"; do
     fi
     rm -rf "$tree"; mv "$tree.case" "$tree"
 done
+# A folder under src/ that src/layers.txt does not name is refused, not skipped.
+put src/store/card.cpp '"core/game.h"'
+if out=$("$check" "$tree" 2>&1) || ! grep -qxF "src/store/card.cpp: src/store/ is not a layer: add it to src/layers.txt" <<<"$out"; then
+    echo "FAIL: an unlisted src/store/ passed or said: $out"; failed=1
+fi
 exit $failed
