@@ -13,6 +13,7 @@
 #include "platform/inject/template.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "ring/playfield_controller.h"
 #include "ui/base_view.h"
 #include "units/game_unit.h"

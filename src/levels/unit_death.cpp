@@ -13,6 +13,7 @@
 #include "platform/inject/object_pool.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "ring/gear.h"
 #include "ring/playfield_controller.h"
 #include "units/game_unit.h"

@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "levels/level_scene.h"
+#include "level_scene.h"
 #include "platform/base/random.h"
 #include "support/event_lines.h"
 #include "support/param_name.h"

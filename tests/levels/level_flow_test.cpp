@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/level_scene.h"
+#include "level_scene.h"
 #include "support/event_lines.h"
 #include "support/param_name.h"
 #include "levels/wave_model.h"
