@@ -19,7 +19,7 @@ const std::vector<gw::ScriptActionSpec>& GameActions() {
     static const bool isRegistered = [] {
         std::string error;
         gw::RegisterPointerScriptActions(engine);
-        gw::fuzz::Require(gw::RegisterGame(engine, error), "the game does not register", error);
+        gw::fuzz::Require(gw::RegisterGame(engine, GW_CONTENT_DIR, error), "the game does not register", error);
         return true;
     }();
     (void)isRegistered;
