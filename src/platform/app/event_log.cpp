@@ -119,6 +119,7 @@ void EventLog::Value::AppendTo(std::string& out) const {
         case Kind::UInt: AppendChars(out, uint_); break;
         case Kind::Number: AppendNumber(out, number_); break;
         case Kind::Text: AppendString(out, text_); break;
+        case Kind::Null: out += "null"; break;
     }
 }
 
