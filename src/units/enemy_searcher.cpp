@@ -102,9 +102,12 @@ void EnemySearcher::RotateTowardsEnemy(const GameUnit& target) {
     d = length > 0.00001f ? d / length : glm::vec3(0.0f);
     const float yaw = (d.x == 0.0f && d.z == 0.0f) ? 0.0f : std::atan2(d.x, d.z) / kDegToRad;
     const glm::vec3 euler = body->transform().eulerAngles();
-    // A fresh eased turn from where the body is now; the one it replaces would
-    // be overwritten by it every frame anyway, so only one is kept alive.
-    turn_.Kill();
+    // A fresh eased turn from where the body is now, every frame. Of the turns
+    // started earlier only the newest one that has begun to run shows (it
+    // writes last), and a turn begins to run the frame after it is made: so
+    // the last two are kept and older ones dropped, with the same motion.
+    olderTurn_.Kill();
+    olderTurn_ = turn_;
     turn_ = tween::Rotate(body->transform(), {euler.x, yaw, euler.z}, kTurnDuration).SetEase(Ease::OutQuad);
 }
 

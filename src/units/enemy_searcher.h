@@ -51,8 +51,9 @@ private:
     Subscription endDrag_;
     Handle<GameUnit> lastTarget_;  // for "target_changed"
     std::vector<Collider*> overlaps_;  // scratch, reused every frame
-    // The one live turn: a new turn replaces it, so a unit never piles up tweens.
+    // The two newest turns: a unit never piles up more than these.
     TweenRef turn_;
+    TweenRef olderTurn_;
 };
 
 }  // namespace gw
