@@ -16,11 +16,11 @@
 #include "platform/app/event_log.h"
 #include "platform/app/script.h"
 #include "platform/app/window.h"
+#include "platform/base/color.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/executable_folder.h"
-#include "platform/input/pointer_input.h"
 #include "platform/inject/template.h"
-#include "platform/render/camera.h"
+#include "platform/input/pointer_input.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/sprite_library.h"
@@ -31,6 +31,8 @@ namespace {
 
 // A long stall (a dragged window, a debugger) must not fast-forward the game.
 constexpr double kMaxWindowedStep = 1.0 / 3.0;
+// What shows where no camera draws; the scene's first camera clears to its own.
+constexpr Color kBackground{0.09f, 0.11f, 0.15f, 1.0f};
 
 std::uint64_t ClockSeed() {
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
@@ -126,9 +128,7 @@ public:
     void Draw(Engine& engine, Window& window) {
         const auto started = std::chrono::steady_clock::now();
         Scene* scene = engine.activeScene();
-        const Camera* camera = scene ? Camera::main(*scene) : nullptr;
-        const Color clear = camera ? camera->backgroundColor : Color{0.09f, 0.11f, 0.15f, 1.0f};
-        window.BeginFrame(clear.r, clear.g, clear.b);
+        window.BeginFrame(kBackground.r, kBackground.g, kBackground.b);
         if (!scene) return;
         scene_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());
         ui_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());

@@ -21,6 +21,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/layers.h"
 #include "ring/playfield_controller.h"
 #include "ui/base_view.h"
 
@@ -31,7 +32,7 @@ void BuildPlayScene(Scene& scene) {
     camera.SetTag("MainCamera");
     camera.transform().SetPosition({0.0f, 14.0f, -9.0f});
     camera.transform().LookAt({0.0f, 0.0f, 0.0f});
-    camera.AddComponent<Camera>();
+    camera.AddComponent<Camera>().cullingMask = ~Layers::GetMask("UI");
 
     // Only drawn: nothing collides with or walks on it, so it stays out of physics and navigation.
     GameObject& ground = scene.CreateObject("Ground");
@@ -42,6 +43,7 @@ void BuildPlayScene(Scene& scene) {
     GameObject& uiCamera = scene.CreateObject("UICamera");
     Camera& uiCam = uiCamera.AddComponent<Camera>();
     uiCam.depth = 1;
+    uiCam.cullingMask = 0;  // only places the screens: the UI pass draws them over the world
 
     GameObject& controllers = scene.CreateObject("GameController");
     GameController& gameController = controllers.AddComponent<GameController>();

@@ -49,6 +49,9 @@ void LevelController::StartWave() {
     currentWaveProgression = 0;
     currentWave = &currentLevel->waves[static_cast<std::size_t>(currentLevelWave)];
     currentWaveLength = currentWave->unitsAmount;
+    // The last wave's spawning may still be waiting out its rate after its
+    // last enemy: left running, it would go on counting into this wave.
+    StopAllRoutines();
     StartRoutine(GenerateCurrentWaveEnemies());
     game.OnWaveStartEventHandler.Raise();
 }

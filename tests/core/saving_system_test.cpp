@@ -5,6 +5,7 @@
 
 #include "core/game_model.h"
 #include "core/saving_system.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace gw {
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenFile{"truncated", R"({"softCurrencyAmount":0,"hardCurrency)", "not valid JSON"},
                       BrokenFile{"empty", "", "not valid JSON"},
                       BrokenFile{"array", "[]", "expected a JSON object, found array"},
-                      BrokenFile{"string_index", R"({"currentlevelIndex":"x"})", R"(\"currentlevelIndex\" should be an integer, not string)"},
+                      BrokenFile{"string_index", R"({"currentlevelIndex":"x"})",
+                                 R"(\"currentlevelIndex\" should be an integer, not string)"},
                       BrokenFile{"bool_as_number", R"({"isSoundOn":1})", R"(\"isSoundOn\" should be true or false)"},
                       BrokenFile{"float_index", R"({"currentlevelIndex":1.5})", "should be an integer"},
                       BrokenFile{"out_of_range", R"({"currentlevelCoins":4294967296})", "out of the 32-bit range"},

@@ -1,198 +1,161 @@
-// A real play scene: the starting ring, spawning, walking, wave flow and the end of the level.
+// The level's start, its waves from start to finish, and the store or victory after them.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <string>
+#include <vector>
 
-#include "core/game_controller.h"
-#include "levels/level_controller.h"
-#include "levels/wave_model.h"
-#include "platform/app/engine.h"
-#include "platform/app/script.h"
-#include "platform/navigation/nav_mesh_agent.h"
-#include "ring/gear.h"
-#include "ring/playfield_controller.h"
-#include "support/play_scene.h"
-#include "units/game_unit.h"
-#include "units/game_unit_model.h"
+#include "levels/level_scene.h"
+#include "support/event_lines.h"
+#include "support/param_name.h"
 
 namespace gw {
 namespace {
 
-class LevelFlowTest : public ::testing::Test {
-protected:
-    LevelFlowTest() {
-        play.run.Step();
-        play.run.Step();  // the starting gears have started: their HP is full
-    }
+using test::LevelScene;
+using test::LevelSetup;
+using test::Wave;
 
-    std::vector<GameUnit*> Enemies() {
-        std::vector<GameUnit*> out;
-        for (GameObject* object : play.run.scene().AllObjects()) {
-            GameUnit* unit = object->GetComponent<GameUnit>();
-            if (unit && unit->unitType == UnitType::Enemy && unit->currentHP > 0.0f) out.push_back(unit);
+TEST(LevelStart, ZeroesTheRecordsCoinsAndEnergyBeforeAnnouncingThem) {
+    GameModel saved;
+    saved.currentlevelIndex = 4;
+    saved.currentlevelCoins = 17;
+    saved.currentlevelEnergy = 9;
+    LevelScene scene({.saved = saved});
+    ASSERT_EQ(GameController::GameModel().currentlevelCoins, 17) << "the record is loaded before the level starts";
+    std::vector<int> coins, energy;
+    Subscription c = scene.game.OnCoinsUpdateEventHandler.Subscribe(
+        [&] { coins.push_back(GameController::GameModel().currentlevelCoins); });
+    Subscription e = scene.game.OnEnergyUpdateEventHandler.Subscribe(
+        [&] { energy.push_back(GameController::GameModel().currentlevelEnergy); });
+    scene.run.Step();
+    EXPECT_EQ(coins, std::vector<int>{0});
+    EXPECT_EQ(energy, std::vector<int>{0});
+    EXPECT_EQ(scene.Count(R"("name":"level_started","level":4)"), 1u) << "the zero-based level index";
+}
+
+TEST(LevelStart, AnnouncesTheLevelLaysTheRingOutThenStartsTheFirstWave) {
+    LevelScene scene;
+    scene.run.Step();
+    std::vector<std::string> order;
+    for (const auto& line : test::JsonLines(scene.run.engine.eventLog())) {
+        const std::string event = line["event"];
+        if (event == "analytics") {
+            order.push_back(line["name"]);
+        } else if (event.starts_with("On")) {
+            order.push_back(event);
         }
-        return out;
     }
-    // The script action tools and tests use: every living enemy takes the hit.
-    void DamageAll(float damage) {
-        for (GameUnit* enemy : Enemies()) enemy->ReceiveDamage(damage);
-    }
-    // Spawns the whole current wave, lets them start, then kills them all.
-    void ClearWave() {
-        LevelController& level = play.Find<LevelController>();
-        const WaveModel& wave = *level.currentWave;
-        play.run.RunUntil(play.run.engine.clock().time +
-                          static_cast<double>(wave.charachterCreationRate) * wave.unitsAmount + 0.1);
-        DamageAll(10000.0f);
-        play.run.Step();
-    }
-    std::size_t Count(const std::string& needle) { return play.run.EventsWith(needle).size(); }
+    const std::vector<std::string> expected{
+        "OnLevelStartEventHandler",   "OnUpdateCircleEventHandler",
+        "OnUpdateCircleEventHandler", "OnUpdateCircleEventHandler",
+        "OnUpdateCircleEventHandler", "OnCoinsUpdateEventHandler",
+        "OnEnergyUpdateEventHandler", "level_started",
+        "OnWaveStartEventHandler",
+    };
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(scene.ring.currentGears.size(), 4u);
+    EXPECT_TRUE(scene.game.isPlayingLevel);
+    EXPECT_EQ(scene.level.currentWave, &scene.level.currentLevel->waves[0]);
+}
 
-    test::TempDir dir;
-    test::PlaySceneRun play{dir};
+// A level of N waves: the store opens after each wave but the last, which wins.
+struct FlowCase {
+    const char* label;
+    std::vector<int> waveSizes;
 };
 
-TEST_F(LevelFlowTest, StartingRingHasTheMainGearInSlotZeroOnTheRadius) {
-    PlayfieldController& ring = play.Find<PlayfieldController>();
-    ASSERT_EQ(ring.currentGears.size(), static_cast<std::size_t>(ring.gearsStartCount) + 1);
-    EXPECT_TRUE(ring.currentGears[0]->gameObject().CompareTag("MainGear"));
-    play.run.RunUntil(1.0);
-    const glm::vec3 slot0 = ring.currentGears[0]->transform().position();
-    EXPECT_NEAR(slot0.x, 2.7003f, 1e-3f);
-    EXPECT_NEAR(slot0.z, 0.0f, 1e-3f);
-    EXPECT_EQ(Count(R"("name":"level_started","level":0)"), 1u);
-}
+class LevelFlowTest : public ::testing::TestWithParam<FlowCase> {};
 
-TEST_F(LevelFlowTest, EnemiesSpawnOnScheduleOnTheGroundAndWalkToTheOrigin) {
-    LevelController& level = play.Find<LevelController>();
-    const double rate = static_cast<double>(level.currentWave->charachterCreationRate);
-    play.run.RunUntil(rate * 2.0 + 0.05);
-    const auto spawned = play.run.EventsWith(R"("event":"unit_spawned")");
-    ASSERT_EQ(spawned.size(), 3u);
-    ASSERT_EQ(level.currentWaveEnemies.size(), 3u);
-    for (std::size_t i = 0; i < spawned.size(); ++i) {
-        // Each wait ends on the first frame at or after its time, so a spawn
-        // may lag by up to a frame per wait before it.
-        const double earliest = rate * static_cast<double>(i);
-        const double t = std::stod(spawned[i].substr(5));  // {"t":...
-        EXPECT_GE(t, earliest - 1e-6) << spawned[i];
-        EXPECT_LE(t, earliest + static_cast<double>(i) / 60.0 + 1e-6) << spawned[i];
-    }
-    GameUnit& first = *level.currentWaveEnemies[0];
-    const glm::vec3 start = first.transform().position();
-    EXPECT_FLOAT_EQ(start.y, 0.0f);
-    play.run.RunUntil(play.run.engine.clock().time + 2.0);
-    const glm::vec3 later = first.transform().position();
-    EXPECT_LT(glm::length(later), glm::length(start) - 1.0f) << "walks towards the origin";
-    EXPECT_FLOAT_EQ(later.y, 0.0f);
-}
+TEST_P(LevelFlowTest, EachClearedWaveMovesTheCounterOnThenOpensTheStoreOrWins) {
+    const std::vector<int>& sizes = GetParam().waveSizes;
+    LevelSetup setup;
+    setup.level.waves.clear();
+    for (int size : sizes) setup.level.waves.push_back(Wave(size, 0.2f));
+    LevelScene scene(setup);
+    LevelController& level = scene.level;
+    std::vector<int> progressSeen, waveAtFinish;
+    Subscription progress = scene.game.OnUpdateWaveProgressEventHandler.Subscribe(
+        [&] { progressSeen.push_back(level.currentWaveProgression); });
+    Subscription finish =
+        scene.game.OnWaveFinishEventHandler.Subscribe([&] { waveAtFinish.push_back(level.currentLevelWave); });
+    scene.run.Step();
 
-TEST_F(LevelFlowTest, EnemiesStandStillWhileTheLevelIsNotPlayed) {
-    play.run.RunUntil(0.5);
-    GameController& game = play.Find<GameController>();
-    game.isPlayingLevel = false;
-    GameUnit& enemy = *play.Find<LevelController>().currentWaveEnemies[0];
-    play.run.Step();
-    const glm::vec3 stopped = enemy.transform().position();
-    play.run.RunUntil(play.run.engine.clock().time + 1.0);
-    EXPECT_LT(glm::length(enemy.transform().position() - stopped), 1e-3f);
-}
-
-TEST_F(LevelFlowTest, ClearingWavesOpensTheStoreBetweenThemAndWinsAfterTheLast) {
-    LevelController& level = play.Find<LevelController>();
-    GameController& game = play.Find<GameController>();
-    const int waves = static_cast<int>(level.currentLevel->waves.size());
-    ASSERT_GE(waves, 2);
+    const int waves = static_cast<int>(sizes.size());
+    std::vector<int> progressExpected, finishExpected;
     for (int wave = 0; wave < waves; ++wave) {
-        ASSERT_TRUE(game.isPlayingLevel) << "wave " << wave;
-        const int coinsBefore = GameController::GameModel().currentlevelCoins;
-        ClearWave();
-        EXPECT_EQ(level.currentLevelWave, wave + 1);
-        EXPECT_GT(GameController::GameModel().currentlevelCoins, coinsBefore);
+        SCOPED_TRACE("wave " + std::to_string(wave));
+        ASSERT_TRUE(scene.game.isPlayingLevel);
+        EXPECT_EQ(level.currentLevelWave, wave) << "the HUD shows it plus one";
+        EXPECT_EQ(level.currentWave, &level.currentLevel->waves[static_cast<std::size_t>(wave)]);
+        EXPECT_EQ(level.currentWaveLength, sizes[static_cast<std::size_t>(wave)]);
+        EXPECT_EQ(level.currentWaveProgression, 0);
+        scene.ClearWave();
+        for (int i = 1; i <= sizes[static_cast<std::size_t>(wave)]; ++i) progressExpected.push_back(i);
+        finishExpected.push_back(wave + 1);
+        EXPECT_EQ(waveAtFinish, finishExpected) << "the counter names the next wave when the finish is raised";
+        EXPECT_EQ(scene.Count(R"("event":"screen_opened","type":"GearCardsStore")"),
+                  static_cast<std::size_t>(std::min(wave + 1, waves - 1)));
         if (wave + 1 < waves) {
-            EXPECT_FALSE(game.isPlayingLevel);
-            EXPECT_EQ(Count(R"("event":"screen_opened","type":"GearCardsStore")"), static_cast<std::size_t>(wave + 1));
-            level.StartWave();  // what the store's done button does
+            EXPECT_FALSE(scene.game.isPlayingLevel) << "enemies stand still while the store is open";
+            EXPECT_EQ(scene.Count(R"("event":"screen_opened","type":"Victory")"), 0u);
+            scene.run.RunUntil(scene.run.engine.clock().time + 1.0);  // the player looks at the store
+            level.StartWave();                                        // what its done button does
         }
     }
-    EXPECT_EQ(Count(R"("event":"screen_opened","type":"Victory")"), 1u);
-    EXPECT_EQ(Count(R"("name":"level_completed")"), 1u);
-    EXPECT_EQ(Count(R"("event":"screen_opened","type":"GearCardsStore")"), static_cast<std::size_t>(waves - 1));
-    EXPECT_EQ(GameController::GameModel().currentlevelIndex, 1);
+    EXPECT_EQ(progressSeen, progressExpected);
+    EXPECT_EQ(scene.Count(R"("event":"screen_opened","type":"Victory")"), 1u);
+    EXPECT_EQ(scene.Count(R"("name":"level_completed")"), 1u);
+    EXPECT_EQ(scene.Count(R"("event":"screen_opened")"), static_cast<std::size_t>(waves));
+    EXPECT_FALSE(scene.game.isPlayingLevel);
 }
 
-TEST_F(LevelFlowTest, TheLastDeathCountsProgressBeforeItPaysCoins) {
-    LevelController& level = play.Find<LevelController>();
-    GameController& game = play.Find<GameController>();
+const FlowCase kFlows[] = {
+    {"one_wave", {2}},
+    {"two_waves", {2, 1}},
+    {"three_waves", {1, 3, 2}},
+};
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFlowTest, ::testing::ValuesIn(kFlows), test::LabelName());
+
+// The last enemy of a wave may die while its spawning still waits out the
+// rate; a quick press of the store's done button must not let that wait run
+// into the next wave.
+TEST(LevelFlow, ADoneRightAfterTheLastKillStartsTheNextWaveWithItsOwnCount) {
+    LevelScene scene({.level = {{Wave(2, 0.5f), Wave(3, 0.5f), Wave(1, 0.5f)}}});
+    scene.ClearWave();  // the first wave's routine is in its last wait now
+    ASSERT_FALSE(scene.game.isPlayingLevel);
+    scene.level.StartWave();
+    scene.run.RunUntil(scene.run.engine.clock().time + 3.0);
+    EXPECT_EQ(scene.Count(R"("event":"unit_spawned")"), 5u);
+    EXPECT_EQ(scene.LivingEnemies().size(), 3u);
+    EXPECT_EQ(scene.level.currentLevelWave, 1);
+    EXPECT_TRUE(scene.game.isPlayingLevel);
+    scene.HitAllEnemies(1000.0f);
+    EXPECT_EQ(scene.level.currentLevelWave, 2);
+    EXPECT_EQ(scene.Count(R"("event":"screen_opened","type":"GearCardsStore")"), 2u);
+}
+
+TEST(LevelFlow, TheLastDeathIsCountedAndFinishesTheWaveBeforeItPays) {
+    LevelScene scene({.level = {{Wave(1, 1.0f), Wave(1, 1.0f)}}});
     std::vector<std::string> order;
-    Subscription progress = game.OnUpdateWaveProgressEventHandler.Subscribe([&] { order.push_back("progress"); });
-    Subscription finish = game.OnWaveFinishEventHandler.Subscribe([&] { order.push_back("finish"); });
-    Subscription coins = game.OnCoinsUpdateEventHandler.Subscribe([&] { order.push_back("coins"); });
-    level.currentWaveLength = 1;
-    play.run.RunUntil(0.1);
-    DamageAll(10000.0f);
-    ASSERT_GE(order.size(), 3u);
-    EXPECT_EQ(order[0], "progress");
-    EXPECT_EQ(order[1], "finish");
-    EXPECT_EQ(order[2], "coins");
+    Subscription progress = scene.game.OnUpdateWaveProgressEventHandler.Subscribe([&] { order.push_back("progress"); });
+    Subscription finish = scene.game.OnWaveFinishEventHandler.Subscribe([&] { order.push_back("finish"); });
+    Subscription coins = scene.game.OnCoinsUpdateEventHandler.Subscribe([&] { order.push_back("coins"); });
+    Subscription energy = scene.game.OnEnergyUpdateEventHandler.Subscribe([&] { order.push_back("energy"); });
+    scene.SpawnWholeWave();
+    order.clear();  // the level start announces coins and energy too
+    scene.HitAllEnemies(1000.0f);
+    EXPECT_EQ(order, (std::vector<std::string>{"progress", "finish", "coins", "energy"}));
+    EXPECT_EQ(scene.Count(R"("event":"screen_opened","type":"GearCardsStore")"), 1u);
 }
 
-TEST_F(LevelFlowTest, ADeadEnemyLosesItsColliderAndGoesTwoSecondsLater) {
-    play.run.RunUntil(0.1);
-    GameUnit& enemy = *play.Find<LevelController>().currentWaveEnemies[0];
-    Handle<GameObject> body(enemy.gameObject());
-    DamageAll(10000.0f);
-    EXPECT_EQ(Count(R"("event":"unit_died","title":"grunt","unitType":"Enemy")"), 1u);
-    play.run.RunUntil(play.run.engine.clock().time + 1.9);
-    ASSERT_TRUE(body);
-    play.run.RunUntil(play.run.engine.clock().time + 0.2);
-    EXPECT_FALSE(body);
-    EXPECT_EQ(Count(R"("event":"haptic","preset":"MediumImpact")"), 1u);
-    EXPECT_EQ(Count(R"("event":"OnCreateFloatingTextEventHandler")"), 1u);
-}
-
-TEST_F(LevelFlowTest, TheMainGearsDeathIsOneDefeat) {
-    PlayfieldController& ring = play.Find<PlayfieldController>();
-    GameUnit& main = *ring.currentGears[0]->gameUnit;
-    main.ReceiveDamage(10000.0f);
-    EXPECT_EQ(ring.currentGears.size(), 3u) << "the ring closes up without it";
-    EXPECT_EQ(Count(R"("event":"screen_opened","type":"Defeat")"), 1u);
-    const auto failed = play.run.EventsWith(R"("name":"level_failed")");
-    ASSERT_EQ(failed.size(), 1u);
-    EXPECT_FALSE(play.Find<GameController>().isPlayingLevel);
-}
-
-TEST_F(LevelFlowTest, AnotherGearsDeathClosesTheRingWithoutDefeat) {
-    PlayfieldController& ring = play.Find<PlayfieldController>();
-    Handle<GameObject> gone(ring.currentGears[2]->gameObject());
-    ring.currentGears[2]->gameUnit->ReceiveDamage(10000.0f);
-    play.run.Step();
-    EXPECT_FALSE(gone);
-    EXPECT_EQ(ring.currentGears.size(), 3u);
-    EXPECT_TRUE(play.Find<GameController>().isPlayingLevel);
-    EXPECT_EQ(Count("screen_opened"), 0u);
-}
-
-TEST_F(LevelFlowTest, RemovingEveryGearRaisesTheCircleUpdateThenDefeats) {
-    PlayfieldController& ring = play.Find<PlayfieldController>();
-    while (ring.currentGears.size() > 1) ring.RemoveGear(*ring.currentGears.back());
-    const std::size_t updates = Count("OnUpdateCircleEventHandler");
-    ring.RemoveGear(*ring.currentGears[0]);
-    EXPECT_EQ(Count("OnUpdateCircleEventHandler"), updates + 1);
-    EXPECT_EQ(Count(R"("event":"screen_opened","type":"Defeat")"), 1u);
-}
-
-TEST_F(LevelFlowTest, DamageAllScriptActionHitsEveryLivingEnemy) {
-    play.run.RunUntil(2.0);
-    const std::size_t alive = Enemies().size();
-    ASSERT_GE(alive, 2u);
-    std::string error;
-    auto script = Script::Parse("at 2.05 damage-all 10000\n", play.run.engine.scriptActions(), error);
-    ASSERT_TRUE(script) << error;
-    play.run.engine.SetScript(std::move(*script));
-    play.run.RunUntil(2.1);
-    EXPECT_TRUE(Enemies().empty());
-    EXPECT_EQ(Count(R"("event":"unit_died","title":"grunt")"), alive);
+TEST(LevelFlow, ADefeatWhileTheStoreIsOpenIsIgnored) {
+    LevelScene scene;
+    scene.run.Step();
+    scene.ClearWave();
+    ASSERT_FALSE(scene.game.isPlayingLevel);
+    scene.ring.currentGears[0]->gameUnit->ReceiveDamage(1000.0f);
+    EXPECT_EQ(scene.Count(R"("event":"screen_opened","type":"Defeat")"), 0u);
+    EXPECT_EQ(scene.Count(R"("name":"level_failed")"), 0u);
 }
 
 }  // namespace

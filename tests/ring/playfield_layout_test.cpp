@@ -9,6 +9,7 @@
 #include "platform/inject/template.h"
 #include "ring/gear.h"
 #include "ring/playfield_controller.h"
+#include "support/gear_table.h"
 #include "support/test_engine.h"
 #include "units/game_unit.h"
 
@@ -18,21 +19,12 @@ namespace {
 // A scene with a game controller, a ring controller and a table of plain gears.
 class RingTest : public ::testing::Test {
 protected:
-    explicit RingTest(int tableSize = 8) {
-        for (int i = 0; i < tableSize; ++i) {
-            const std::string title = i == 0 ? "mainGear" : "gear" + std::to_string(i);
-            table.push_back(&library.Register(title, [title](Scene& s, Transform* parent) -> GameObject& {
-                GameObject& g = s.CreateObject("Gear_" + title, parent);
-                g.AddComponent<Gear>().title = title;
-                g.AddComponent<GameUnit>().unitType = UnitType::Gear;
-                return g;
-            }));
-        }
+    explicit RingTest(int tableSize = 8) : table(tableSize) {
         run = std::make_unique<test::TestEngine>(
             [this](Scene& s) {
                 auto& controller = s.CreateObject("Game").AddComponent<GameController>();
                 auto& playfield = s.CreateObject("Playfield").AddComponent<PlayfieldController>();
-                playfield.gears = table;
+                playfield.gears = table.templates;
                 playfield.slotParent = Handle<GameObject>(s.CreateObject("Slots"));
                 s.container().BindInstance(controller);
                 s.container().BindInstance(playfield);
@@ -44,8 +36,7 @@ protected:
 
     int CircleUpdates() { return static_cast<int>(run->EventsWith("OnUpdateCircleEventHandler").size()); }
 
-    TemplateLibrary library;
-    std::vector<const Template*> table;
+    test::GearTable table;
     std::unique_ptr<test::TestEngine> run;
     PlayfieldController* ring = nullptr;
     GameController* game = nullptr;
@@ -123,6 +114,42 @@ TEST_F(RingTest, RemovingAGearClosesTheRingAndTheLastRemovalDefeats) {
     EXPECT_LT(circle, defeat);
 }
 
+TEST_F(RingTest, RemovingAGearKeepsTheOthersInTheirOrder) {
+    run->Step();
+    for (const char* title : {"mainGear", "gear1", "gear2", "gear3"}) ring->AddNewGear(title, false);
+    std::vector<Gear*> before;
+    for (const Handle<Gear>& g : ring->currentGears) before.push_back(g.Get());
+    ring->RemoveGear(*before[1]);
+    ASSERT_EQ(ring->currentGears.size(), 3u);
+    EXPECT_EQ(ring->currentGears[0].Get(), before[0]);
+    EXPECT_EQ(ring->currentGears[1].Get(), before[2]);
+    EXPECT_EQ(ring->currentGears[2].Get(), before[3]);
+
+    const int updates = CircleUpdates();
+    ring->RemoveGear(*before[1]);  // no longer on the ring
+    EXPECT_EQ(ring->currentGears.size(), 3u);
+    EXPECT_EQ(CircleUpdates(), updates + 1) << "the ring is laid out anyway";
+    run->RunUntil(1.0);
+    EXPECT_NEAR(ring->currentGears[1]->transform().localPosition().x, -1.2626f, 1e-3f) << "slot 1 of 3 at 120 degrees";
+    EXPECT_NEAR(ring->currentGears[1]->transform().localPosition().z, 2.1869f, 1e-3f);
+}
+
+TEST_F(RingTest, SlotPositionOfAGearOnTheRingIsItsSlotAndTurnsItToFaceOut) {
+    run->Step();
+    for (const char* title : {"mainGear", "gear1", "gear2"}) ring->AddNewGear(title, false);
+    run->RunUntil(1.0);
+    Gear& gear = *ring->currentGears[2];
+    gear.transform().SetEulerAngles({0.0f, 10.0f, 0.0f});
+    const std::size_t tweens = run->scene().tweens().Count();
+    const glm::vec3 slot = ring->GetSlotPosition(gear);
+    EXPECT_NEAR(slot.x, -1.2626f, 1e-3f);  // 240 degrees on a radius of 2.5252
+    EXPECT_NEAR(slot.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(slot.z, -2.1869f, 1e-3f);
+    EXPECT_EQ(run->scene().tweens().Count(), tweens + 1);
+    run->RunUntil(run->engine.clock().time + 0.2);
+    EXPECT_NEAR(gear.transform().eulerAngles().y, PlayfieldController::SlotYaw(slot), 0.05f);
+}
+
 TEST_F(RingTest, SlotPositionOfAGearOffTheRingIsWhereItStands) {
     GameObject& stray = run->scene().CreateObject("Stray");
     Gear& gear = stray.AddComponent<Gear>();
@@ -133,7 +160,7 @@ TEST_F(RingTest, SlotPositionOfAGearOffTheRingIsWhereItStands) {
 }
 
 TEST_F(RingTest, TitleLookupReturnsTheFirstMatch) {
-    EXPECT_EQ(ring->GetGearByTitle("gear2"), table[2]);
+    EXPECT_EQ(ring->GetGearByTitle("gear2"), table.templates[2]);
     EXPECT_EQ(ring->GetGearByTitle("nope"), nullptr);
 }
 

@@ -14,8 +14,7 @@ namespace gw::test {
 // before constructing the run (use PlaySceneRun(dir) after preparing it).
 class PlaySceneRun {
 public:
-    explicit PlaySceneRun(const TempDir& dir, int scene = 1)
-        : run(&Register, scene, RecordingEvents(dir.path())) {}
+    explicit PlaySceneRun(const TempDir& dir, int scene = 1) : run(&Register, scene, RecordingEvents(dir.path())) {}
 
     static void Register(Engine& engine) {
         std::string error;

@@ -8,7 +8,6 @@
 #include "platform/app/engine.h"
 #include "platform/app/event_log.h"
 #include "platform/app/services.h"
-#include "support/temp_dir.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -17,8 +16,8 @@ namespace gw::test {
 
 struct TestEngineOptions {
     std::uint64_t seed = 7;
-    std::string dataDir;       // empty: the data folder is kept in memory
-    bool recordEvents = false;  // write the event log to a temp file for Events()
+    std::string dataDir;        // empty: the data folder is kept in memory
+    bool recordEvents = false;  // keep the event log in memory for Events()
 };
 
 inline TestEngineOptions RecordingEvents(std::string dataDir = {}) {
@@ -31,17 +30,18 @@ inline TestEngineOptions RecordingEvents(std::string dataDir = {}) {
 // An engine whose scene 0 is built by `build`; Step() runs fixed 60 fps frames.
 class TestEngine {
 public:
-    explicit TestEngine(std::function<void(Scene&)> build = [](Scene&) {}, TestEngineOptions options = {})
-        : TestEngine([&build](Engine& e) { e.scenes().Register({0, "Test", std::move(build)}); }, 0,
-                     std::move(options)) {}
+    explicit TestEngine(
+        std::function<void(Scene&)> build = [](Scene&) {}, TestEngineOptions options = {})
+        : TestEngine(
+              [&build](Engine& e) {
+                  e.scenes().Register({0, "Test", std::move(build)});
+              },
+              0, std::move(options)) {}
 
     // `setup` registers scenes and content; then `firstScene` loads.
     TestEngine(const std::function<void(Engine&)>& setup, int firstScene, TestEngineOptions options)
         : engine(MakeSettings(options)) {
-        if (options.recordEvents) {
-            std::string error;
-            engine.eventLog().Open(logDir_.File("events.jsonl"), error);
-        }
+        if (options.recordEvents) engine.eventLog().OpenMemory();
         setup(engine);
         std::string error;
         engine.Start(firstScene, error);
@@ -49,9 +49,8 @@ public:
 
     // Event-log lines written so far (needs recordEvents).
     std::vector<std::string> Events() {
-        engine.eventLog().Flush();
         std::vector<std::string> lines;
-        std::string text = logDir_.Read("events.jsonl");
+        const std::string& text = engine.eventLog().memoryText();
         std::size_t start = 0;
         for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
             lines.push_back(text.substr(start, end - start));
@@ -78,10 +77,6 @@ public:
         while (engine.clock().time + 1e-9 < seconds) engine.Step(dt);
     }
 
-private:
-    TempDir logDir_;  // before engine: it must outlive the log file
-
-public:
     Engine engine;
 
 private:

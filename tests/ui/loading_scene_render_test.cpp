@@ -1,9 +1,8 @@
 // The loading scene on screen: its bar fills from the left as the controller advances it.
-#include <epoxy/gl.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,10 +32,14 @@ TEST(LoadingSceneRender, TheBarFillsFromTheLeftUnderTheLabel) {
     const int h = window->DrawableHeight();
     window->BeginFrame(0.0f, 0.0f, 0.0f);
     renderer->Render(run.scene(), w, h);
-    std::vector<std::array<std::uint8_t, 4>> pixels(static_cast<std::size_t>(w * h));
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<std::uint8_t> rgba = window->ReadPixels(0, 0, w, h, error);
     window->EndFrame();
-    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * w + x)]; };
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w * h * 4)) << error;
+    // From the lower left, as the canvas maps it; the rows read back run top first.
+    const auto at = [&](int x, int y) {
+        const auto i = static_cast<std::size_t>(((h - 1 - y) * w + x) * 4);
+        return std::array<std::uint8_t, 4>{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    };
     const auto gold = [&](int x, int y) {
         const auto p = at(x, y);
         return p[0] > 170 && p[0] > p[1] && p[1] > p[2] + 60;

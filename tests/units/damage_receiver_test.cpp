@@ -1,69 +1,127 @@
 // Hits take hit points, the fatal one kills once, and a burst of hits flashes once.
 #include <gtest/gtest.h>
 
-#include "core/audio_controller.h"
+#include <algorithm>
+
+#include "platform/flow/event.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh_renderer.h"
-#include "ring/gear.h"
-#include "ring/playfield_controller.h"
-#include "support/play_scene.h"
-#include "units/damage_receiver.h"
-#include "units/game_unit.h"
-#include "units/game_unit_model.h"
+#include "support/param_name.h"
+#include "units/unit_scene.h"
 
 namespace gw {
 namespace {
 
+constexpr Color kFlash{5, 5, 5, 5};
+constexpr Color kBlack{0, 0, 0, 1};
+
 class DamageTest : public ::testing::Test {
 protected:
-    DamageTest() {
-        play.run.Step();
-        play.run.Step();  // the gears have started: HP is full
-        unit = play.Find<PlayfieldController>().currentGears[1]->gameUnit.Get();
+    Color Emission() {
+        return scene.receiver.renderes[0]->material().GetColor("_EmissionColor", Color{-1, -1, -1, -1});
     }
-    std::size_t Count(const std::string& needle) { return play.run.EventsWith(needle).size(); }
 
-    test::TempDir dir;
-    test::PlaySceneRun play{dir};
-    GameUnit* unit = nullptr;
+    test::UnitScene scene;
+    GameUnit& unit = scene.unit;
 };
+
+TEST_F(DamageTest, AUnitStartsWithItsKindsHitPoints) { EXPECT_FLOAT_EQ(unit.currentHP, 10.0f); }
 
 TEST_F(DamageTest, AFatalHitKillsOnceAndHpMayGoNegative) {
     int deaths = 0;
-    Subscription counted = unit->OnDeathEventHandler.Subscribe([&] { ++deaths; });
-    unit->currentHP = 3.0f;
-    unit->ReceiveDamage(5.0f);
-    EXPECT_FLOAT_EQ(unit->currentHP, -2.0f);
-    unit->ReceiveDamage(5.0f);
+    Subscription counted = unit.OnDeathEventHandler.Subscribe([&] { ++deaths; });
+    // Subscribed after the receiver: the death empties the event mid-raise, yet this still hears the hit.
+    float heard = 0.0f;
+    Subscription later = unit.OnDamageReceiveEventHandler.Subscribe([&](float d) { heard += d; });
+    unit.currentHP = 3.0f;
+    unit.ReceiveDamage(5.0f);
+    EXPECT_FLOAT_EQ(unit.currentHP, -2.0f);
+    EXPECT_FLOAT_EQ(heard, 5.0f);
+    unit.ReceiveDamage(5.0f);
     EXPECT_EQ(deaths, 1);
-    EXPECT_FLOAT_EQ(unit->currentHP, -2.0f);
-    EXPECT_EQ(unit->OnDamageReceiveEventHandler.SubscriberCount(), 0u) << "a dead unit drops its listeners";
+    EXPECT_FLOAT_EQ(unit.currentHP, -2.0f);
+    EXPECT_FLOAT_EQ(heard, 5.0f);
+}
+
+TEST_F(DamageTest, AHitThatLeavesExactlyZeroKills) {
+    int deaths = 0;
+    Subscription counted = unit.OnDeathEventHandler.Subscribe([&] { ++deaths; });
+    unit.ReceiveDamage(4.0f);
+    EXPECT_FLOAT_EQ(unit.currentHP, 6.0f);
+    EXPECT_EQ(deaths, 0);
+    unit.ReceiveDamage(6.0f);
+    EXPECT_EQ(deaths, 1);
 }
 
 TEST_F(DamageTest, AUnitAtZeroIgnoresHits) {
-    unit->currentHP = 0.0f;
+    unit.currentHP = 0.0f;
     int hits = 0;
-    Subscription counted = unit->OnDamageReceiveEventHandler.Subscribe([&](float) { ++hits; });
-    unit->ReceiveDamage(1.0f);
+    Subscription counted = unit.OnDamageReceiveEventHandler.Subscribe([&](float) { ++hits; });
+    unit.ReceiveDamage(1.0f);
     EXPECT_EQ(hits, 0);
+    EXPECT_FLOAT_EQ(unit.currentHP, 0.0f);
+    EXPECT_EQ(scene.HitSounds(), 0u);
 }
 
-TEST_F(DamageTest, TwoHitsFiveHundredthsApartGiveOneFlashAndOneSound) {
-    const float before = unit->currentHP;
-    unit->ReceiveDamage(1.0f);
-    play.run.StepFrames(3);  // 0.05 s
-    unit->ReceiveDamage(1.0f);
-    EXPECT_FLOAT_EQ(unit->currentHP, before - 2.0f);
-    EXPECT_EQ(Count(R"("event":"sfx","clip":"unitHit")"), 1u);
-
-    DamageReceiver& receiver = *unit->gameObject().GetComponent<DamageReceiver>();
-    Material& material = receiver.renderes[0]->material();
+TEST_F(DamageTest, TheFlashGoesBrightWhiteThenEndsOnBlack) {
+    unit.ReceiveDamage(1.0f);
+    Material& material = scene.receiver.renderes[0]->material();
     EXPECT_TRUE(material.IsKeywordEnabled("_EMISSION"));
-    play.run.RunUntil(play.run.engine.clock().time + 0.3);
-    EXPECT_EQ(material.GetColor("_EmissionColor"), (Color{0, 0, 0, 1})) << "the flash ends on black";
-    unit->ReceiveDamage(0.0f);
-    EXPECT_EQ(Count(R"("event":"sfx","clip":"unitHit")"), 2u) << "a zero hit still flashes";
-    EXPECT_FLOAT_EQ(unit->currentHP, before - 2.0f);
+    // Sampled each frame: up to the flash colour in 0.05 s, down to black 0.1 s after.
+    Color brightest{0, 0, 0, 0};
+    int brightestFrame = -1;
+    for (int frame = 1; frame <= 12; ++frame) {
+        scene.run.Step();
+        const Color c = Emission();
+        if (c.r > brightest.r) {
+            brightest = c;
+            brightestFrame = frame;
+        }
+    }
+    EXPECT_EQ(brightest, kFlash);
+    EXPECT_LE(brightestFrame, 4) << "reached over 0.05 s";
+    EXPECT_EQ(Emission(), kBlack) << "0.2 s after the hit";
+}
+
+TEST_F(DamageTest, TheFlashTintsOnlyThisUnitsOwnMaterial) {
+    unit.ReceiveDamage(1.0f);
+    scene.run.StepFrames(3);
+    EXPECT_FALSE(scene.bystander.sharedMaterial->IsKeywordEnabled("_EMISSION"));
+    EXPECT_FALSE(scene.bystander.sharedMaterial->HasColor("_EmissionColor"));
+    EXPECT_FALSE(scene.shared->HasColor("_EmissionColor"));
+}
+
+// Hits within 0.1 s of a flash take hit points but start no new flash or sound.
+struct BurstCase {
+    const char* label;
+    int framesBetween;  // at 60 fps
+    std::size_t sounds;
+};
+
+class DamageBurstTest : public DamageTest, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(DamageBurstTest, OneFlashAndOneSoundPerWindow) {
+    const BurstCase& c = GetParam();
+    unit.ReceiveDamage(1.0f);
+    scene.run.StepFrames(c.framesBetween);
+    unit.ReceiveDamage(2.0f);
+    EXPECT_FLOAT_EQ(unit.currentHP, 7.0f);
+    EXPECT_EQ(scene.HitSounds(), c.sounds);
+}
+
+const BurstCase kBursts[] = {
+    {"same_frame", 0, 1},
+    {"five_hundredths_apart", 3, 1},
+    {"after_the_window", 9, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Hits, DamageBurstTest, ::testing::ValuesIn(kBursts), test::LabelName());
+
+TEST_F(DamageTest, AZeroHitStillFlashesAndSounds) {
+    unit.ReceiveDamage(0.0f);
+    EXPECT_FLOAT_EQ(unit.currentHP, 10.0f);
+    EXPECT_EQ(scene.HitSounds(), 1u);
+    EXPECT_TRUE(scene.receiver.isPlayingHitEffect);
+    scene.run.StepFrames(3);
+    EXPECT_EQ(Emission(), kFlash);
 }
 
 }  // namespace

@@ -114,12 +114,24 @@ void AppendLine(std::string& out, double time, std::int64_t frame, std::string_v
 
 void EventLog::Value::AppendTo(std::string& out) const {
     switch (kind_) {
-        case Kind::Bool: out += int_ != 0 ? "true" : "false"; break;
-        case Kind::Int: AppendChars(out, int_); break;
-        case Kind::UInt: AppendChars(out, uint_); break;
-        case Kind::Number: AppendNumber(out, number_); break;
-        case Kind::Text: AppendString(out, text_); break;
-        case Kind::Null: out += "null"; break;
+        case Kind::Bool:
+            out += int_ != 0 ? "true" : "false";
+            break;
+        case Kind::Int:
+            AppendChars(out, int_);
+            break;
+        case Kind::UInt:
+            AppendChars(out, uint_);
+            break;
+        case Kind::Number:
+            AppendNumber(out, number_);
+            break;
+        case Kind::Text:
+            AppendString(out, text_);
+            break;
+        case Kind::Null:
+            out += "null";
+            break;
     }
 }
 
@@ -149,16 +161,26 @@ bool EventLog::Open(const std::string& path, std::string& error) {
     return true;
 }
 
+void EventLog::OpenMemory() {
+    Close();
+    memory_.clear();
+    isMemory_ = true;
+}
+
 void EventLog::SetFrame(double time, std::int64_t frame) {
     time_ = time;
     frame_ = frame;
 }
 
 void EventLog::Write(std::string_view event, std::span<const Field> fields) {
-    if (file_ == nullptr) return;
+    if (!IsOpen()) return;
     line_.clear();
     AppendLine(line_, time_, frame_, event, fields);
     line_ += '\n';
+    if (isMemory_) {
+        memory_ += line_;
+        return;
+    }
     std::fwrite(line_.data(), 1, line_.size(), file_);
 }
 
@@ -174,6 +196,7 @@ std::string EventLog::FormatLine(double time, std::int64_t frame, std::string_vi
 }
 
 void EventLog::Close() {
+    isMemory_ = false;
     if (file_ == nullptr) return;
     if (ownsFile_) {
         std::fclose(file_);

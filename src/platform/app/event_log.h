@@ -30,8 +30,7 @@ public:
         Value(const std::string& text) : kind_(Kind::Text), text_(text) {}
         Value(bool flag) : kind_(Kind::Bool), int_(flag ? 1 : 0) {}
         template <std::integral T>
-            requires(!std::same_as<T, bool>)
-        Value(T number) {
+        requires(!std::same_as<T, bool>) Value(T number) {
             if constexpr (std::is_signed_v<T>) {
                 kind_ = Kind::Int;
                 int_ = number;
@@ -68,14 +67,18 @@ public:
         Value value{};
     };
 
-    EventLog();  // closed: Write does nothing
+    EventLog();   // closed: Write does nothing
     ~EventLog();  // flushes
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
     // "-" means standard output. On failure `error` names the path and the reason.
     bool Open(const std::string& path, std::string& error);
-    bool IsOpen() const { return file_ != nullptr; }
+    // Keeps the lines in memory instead, for tests; memoryText() reads them.
+    void OpenMemory();
+    bool IsOpen() const { return file_ != nullptr || isMemory_; }
+    // Every line written since OpenMemory, each ending in a newline.
+    const std::string& memoryText() const { return memory_; }
 
     // The engine calls this at the start of each frame.
     void SetFrame(double time, std::int64_t frame);
@@ -94,6 +97,8 @@ private:
 
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
+    bool isMemory_ = false;
+    std::string memory_;
     double time_ = 0.0;
     std::int64_t frame_ = 0;
     std::string line_;  // reused so a Write does not allocate once warmed up

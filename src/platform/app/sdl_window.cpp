@@ -9,6 +9,7 @@
 #include <stb_image_write.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -219,12 +220,18 @@ void Window::BeginFrame(float r, float g, float b) {
 
 void Window::EndFrame() { SDL_GL_SwapWindow(window_); }
 
-bool Window::SaveScreenshot(const std::string& path, std::string& error) {
-    const int width = drawableWidth_;
-    const int height = drawableHeight_;
+std::vector<std::uint8_t> Window::ReadPixels(int x, int y, int width, int height, std::string& error) const {
+    const std::string rect =
+        std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) + "," + std::to_string(y);
     if (width <= 0 || height <= 0) {
-        error = "cannot save screenshot '" + path + "': the window has no pixels";
-        return false;
+        error = "cannot read pixels " + rect + ": the rectangle is empty";
+        return {};
+    }
+    // Compared as differences so that huge sizes cannot overflow.
+    if (x < 0 || y < 0 || x > drawableWidth_ - width || y > drawableHeight_ - height) {
+        error = "cannot read pixels " + rect + ": outside the " + std::to_string(drawableWidth_) + "x" +
+                std::to_string(drawableHeight_) + " drawable";
+        return {};
     }
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
@@ -244,29 +251,48 @@ bool Window::SaveScreenshot(const std::string& path, std::string& error) {
     while (glGetError() != GL_NO_ERROR) {
     }
     // RGBA/UNSIGNED_BYTE is the one read format ES guarantees.
-    std::vector<unsigned char> rgba(w * h * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<std::uint8_t> bottomUp(w * h * 4);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     const GLenum readError = glGetError();
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
     glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     if (readError != GL_NO_ERROR) {
-        error = "cannot save screenshot '" + path + "': glReadPixels failed with GL error " +
-                std::to_string(readError);
+        error = "cannot read pixels " + rect + ": glReadPixels failed with GL error " + std::to_string(readError);
+        return {};
+    }
+
+    // GL rows run bottom-up.
+    std::vector<std::uint8_t> rgba(bottomUp.size());
+    const std::size_t stride = w * 4;
+    for (std::size_t row = 0; row < h; ++row) {
+        std::memcpy(&rgba[row * stride], &bottomUp[(h - 1 - row) * stride], stride);
+    }
+    return rgba;
+}
+
+bool Window::SaveScreenshot(const std::string& path, std::string& error) {
+    const int width = drawableWidth_;
+    const int height = drawableHeight_;
+    if (width <= 0 || height <= 0) {
+        error = "cannot save screenshot '" + path + "': the window has no pixels";
+        return false;
+    }
+    std::string readError;
+    const std::vector<std::uint8_t> rgba = ReadPixels(0, 0, width, height, readError);
+    if (rgba.empty()) {
+        error = "cannot save screenshot '" + path + "': " + readError;
         return false;
     }
 
-    // GL rows run bottom-up; the window's alpha means nothing, so drop it.
-    std::vector<unsigned char> rgb(w * h * 3);
-    for (std::size_t y = 0; y < h; ++y) {
-        const unsigned char* src = &rgba[(h - 1 - y) * w * 4];
-        unsigned char* dst = &rgb[y * w * 3];
-        for (std::size_t x = 0; x < w; ++x) {
-            dst[x * 3 + 0] = src[x * 4 + 0];
-            dst[x * 3 + 1] = src[x * 4 + 1];
-            dst[x * 3 + 2] = src[x * 4 + 2];
-        }
+    // The window's alpha means nothing, so drop it.
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<unsigned char> rgb(pixels * 3);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgb[i * 3 + 0] = rgba[i * 4 + 0];
+        rgb[i * 3 + 1] = rgba[i * 4 + 1];
+        rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
 
     // Encoded in memory and written here, so a failure can say why.

@@ -1,9 +1,11 @@
-// The desktop window with its OpenGL ES 3.0 context, and PNG capture of it.
+// The desktop window with its OpenGL ES 3.0 context, and read-back and PNG capture of it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Opaque here so that nothing including this header sees SDL.
 struct SDL_Window;
@@ -49,9 +51,15 @@ public:
     // Swaps buffers without waiting for vsync: the caller paces frames.
     void EndFrame();
 
-    // Writes what was drawn since BeginFrame as an 8-bit RGB PNG, top row
-    // first. Call before EndFrame: the back buffer is undefined after a swap.
-    // On failure the error names the path.
+    // What was drawn since BeginFrame in the width x height rectangle whose
+    // lower-left pixel is (x, y): 4 bytes (RGBA) a pixel, rows top first, as
+    // an image stores them. Call before EndFrame: the back buffer is undefined
+    // after a swap. Empty, with the reason, when the rectangle is empty or
+    // leaves the drawable, or the read fails.
+    std::vector<std::uint8_t> ReadPixels(int x, int y, int width, int height, std::string& error) const;
+
+    // The whole drawable as an 8-bit RGB PNG, read as ReadPixels does. On
+    // failure the error names the path.
     bool SaveScreenshot(const std::string& path, std::string& error);
 
     // Pixels, which may exceed the window size on high-DPI screens.

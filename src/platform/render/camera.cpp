@@ -64,4 +64,16 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
         {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight())});
 }
 
+Camera* Camera::LastDrawing(const Scene& scene, int layer) {
+    Camera* last = nullptr;
+    for (GameObject* object : scene.AllObjects()) {
+        if (!object->activeInHierarchy()) continue;
+        for (Camera* camera : object->GetComponents<Camera>()) {
+            if (!camera->enabled() || !camera->DrawsLayer(layer)) continue;
+            if (last == nullptr || camera->depth >= last->depth) last = camera;
+        }
+    }
+    return last;
+}
+
 }  // namespace gw

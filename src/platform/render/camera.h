@@ -7,6 +7,7 @@
 
 #include "platform/base/color.h"
 #include "platform/scene/component.h"
+#include "platform/scene/layers.h"
 
 namespace gw {
 
@@ -26,9 +27,18 @@ public:
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.09f, 0.11f, 0.15f, 1.0f};
     int depth = 0;  // cameras draw in increasing depth
+    // The layers whose objects this camera draws, a bit per layer; none: it
+    // takes no part in drawing the scene.
+    LayerMask cullingMask = ~LayerMask{0};
+
+    bool DrawsLayer(int layer) const { return (cullingMask & Layers::Bit(layer)) != 0; }
 
     // The first enabled camera tagged "MainCamera" in the scene, or null.
     static Camera* main(Scene& scene);
+    // Of the active, enabled cameras that draw the layer, the one drawn last
+    // (highest depth; on a tie the later in the scene), or null. What the
+    // frame's depth buffer holds at the end is that camera's.
+    static Camera* LastDrawing(const Scene& scene, int layer);
 
     float aspect() const;
     glm::mat4 viewMatrix() const;

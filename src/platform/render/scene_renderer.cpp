@@ -105,6 +105,7 @@ struct MeshItem {
     bool transparent = false;
     bool mirrored = false;
     bool castShadows = true;
+    LayerMask layer = 0;  // the object's layer bit
 };
 
 struct LineItem {
@@ -113,12 +114,14 @@ struct LineItem {
     glm::vec4 color{1.0f};
     SpriteStyle style;
     glm::vec3 center{0.0f};
+    LayerMask layer = 0;
 };
 
 struct ParticleItem {
     const ParticleSystem* system = nullptr;
     SpriteStyle style;
     glm::vec3 center{0.0f};
+    LayerMask layer = 0;
 };
 
 // One draw of the transparent pass, or a merged run of them.
@@ -139,6 +142,7 @@ struct CameraView {
     glm::vec3 up{0.0f, 1.0f, 0.0f};
     std::array<glm::vec4, 6> planes{};
     Color background;
+    LayerMask cullingMask = 0;
 };
 
 CameraView MakeView(const Camera& camera, int width, int height) {
@@ -153,6 +157,7 @@ CameraView MakeView(const Camera& camera, int width, int height) {
     view.right = t.right();
     view.up = t.up();
     view.background = camera.backgroundColor;
+    view.cullingMask = camera.cullingMask;
     const glm::mat4& m = view.viewProjection;
     const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
     const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
@@ -260,9 +265,9 @@ private:
 
     Kind KindOf(const Component& component);
     void Gather(Scene& scene);
-    void AddMesh(MeshRenderer& renderer, const MeshFilter& filter);
-    void AddLine(const LineRenderer& line);
-    void AddParticles(const ParticleSystem& system);
+    void AddMesh(MeshRenderer& renderer, const MeshFilter& filter, LayerMask layer);
+    void AddLine(const LineRenderer& line, LayerMask layer);
+    void AddParticles(const ParticleSystem& system, LayerMask layer);
     SpriteStyle LineStyle(const Material* m) const;
     SpriteStyle ParticleStyle(const Material* m) const;
     GLuint TextureNamed(const std::string& name, GLuint fallback) const;
@@ -306,7 +311,6 @@ private:
     std::vector<LineVertex> lineVertices_;
     std::vector<ParticleInstance> particleInstances_;
     std::vector<DrawOp> ops_;
-    int uiLayer_ = -1;
 };
 
 GlSceneRenderer::~GlSceneRenderer() {
@@ -462,10 +466,9 @@ void GlSceneRenderer::Gather(Scene& scene) {
     items_.clear();
     lines_.clear();
     particles_.clear();
-    uiLayer_ = Layers::NameToLayer("UI");
     for (GameObject* object : scene.AllObjects()) {
         if (!object->activeInHierarchy()) continue;
-        const bool ui = uiLayer_ >= 0 && object->layer() == uiLayer_;
+        const LayerMask layer = Layers::Bit(object->layer());
         MeshRenderer* meshRenderer = nullptr;
         const MeshFilter* meshFilter = nullptr;
         for (const auto& owned : object->components()) {
@@ -473,7 +476,9 @@ void GlSceneRenderer::Gather(Scene& scene) {
             if (c.IsDestroying()) continue;
             switch (KindOf(c)) {
             case Kind::Camera:
-                if (c.enabled() && !ui && object->name() != "UICamera") cameras_.push_back(static_cast<Camera*>(&c));
+                if (c.enabled() && static_cast<const Camera&>(c).cullingMask != 0) {
+                    cameras_.push_back(static_cast<Camera*>(&c));
+                }
                 break;
             case Kind::MeshFilter:
                 if (!meshFilter) meshFilter = static_cast<const MeshFilter*>(&c);
@@ -482,22 +487,22 @@ void GlSceneRenderer::Gather(Scene& scene) {
                 if (!meshRenderer && c.enabled()) meshRenderer = static_cast<MeshRenderer*>(&c);
                 break;
             case Kind::Line:
-                if (c.enabled() && !ui) AddLine(static_cast<const LineRenderer&>(c));
+                if (c.enabled()) AddLine(static_cast<const LineRenderer&>(c), layer);
                 break;
             case Kind::Particles:
-                if (c.enabled() && !ui) AddParticles(static_cast<const ParticleSystem&>(c));
+                if (c.enabled()) AddParticles(static_cast<const ParticleSystem&>(c), layer);
                 break;
             case Kind::Other:
                 break;
             }
         }
-        if (meshRenderer && meshFilter && !ui) AddMesh(*meshRenderer, *meshFilter);
+        if (meshRenderer && meshFilter) AddMesh(*meshRenderer, *meshFilter, layer);
     }
     std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void GlSceneRenderer::AddMesh(MeshRenderer& renderer, const MeshFilter& filter) {
+void GlSceneRenderer::AddMesh(MeshRenderer& renderer, const MeshFilter& filter, LayerMask layer) {
     const GpuMesh* mesh = meshes_->Get(filter.mesh);
     if (!mesh) return;
     static const Material kDefault;
@@ -506,6 +511,7 @@ void GlSceneRenderer::AddMesh(MeshRenderer& renderer, const MeshFilter& filter) 
 
     MeshItem item;
     item.mesh = mesh;
+    item.layer = layer;
     const glm::mat4 model = renderer.transform().localToWorldMatrix();
     const glm::mat4 rows = glm::transpose(model);
     item.instance.rows[0] = rows[0];
@@ -561,9 +567,10 @@ SpriteStyle GlSceneRenderer::ParticleStyle(const Material* m) const {
     return style;
 }
 
-void GlSceneRenderer::AddLine(const LineRenderer& line) {
+void GlSceneRenderer::AddLine(const LineRenderer& line, LayerMask layer) {
     if (!line.IsDrawable()) return;
     LineItem item;
+    item.layer = layer;
     item.points = line.WorldPoints();
     item.width = line.width;
     item.color = ToVec4(line.color);
@@ -578,9 +585,10 @@ void GlSceneRenderer::AddLine(const LineRenderer& line) {
     lines_.push_back(std::move(item));
 }
 
-void GlSceneRenderer::AddParticles(const ParticleSystem& system) {
+void GlSceneRenderer::AddParticles(const ParticleSystem& system, LayerMask layer) {
     if (system.particles().empty()) return;
     ParticleItem item;
+    item.layer = layer;
     item.system = &system;
     item.style = ParticleStyle(system.material.get());
     item.center = system.transform().position();
@@ -664,7 +672,7 @@ void GlSceneRenderer::DrawBlobs(const CameraView& view) {
                                                                          : glm::vec3(0.0f, -1.0f, 0.0f);
     const float plane = lighting_.shadowPlaneHeight;
     for (const MeshItem& item : items_) {
-        if (!item.castShadows) continue;
+        if (!item.castShadows || (item.layer & view.cullingMask) == 0) continue;
         const glm::vec3 e = item.extents;
         const float halfSize = std::max(e.x, e.z);
         if (halfSize <= 0.0f || halfSize > kBlobMaxHalfSize || e.y < 0.05f * halfSize) continue;
@@ -756,7 +764,9 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bo
     order_.clear();
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
         const MeshItem& item = items_[i];
-        if (!item.transparent && InFrustum(view, item.center, item.radius)) order_.push_back(i);
+        if (!item.transparent && (item.layer & view.cullingMask) != 0 && InFrustum(view, item.center, item.radius)) {
+            order_.push_back(i);
+        }
     }
     std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
         const MeshItem& x = items_[a];
@@ -779,14 +789,16 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bo
     std::vector<Entry> entries;
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
         const MeshItem& item = items_[i];
-        if (item.transparent && InFrustum(view, item.center, item.radius)) {
+        if (item.transparent && (item.layer & view.cullingMask) != 0 && InFrustum(view, item.center, item.radius)) {
             entries.push_back({glm::dot(item.center - view.position, view.forward), Kind::MeshRenderer, i});
         }
     }
     for (std::uint32_t i = 0; i < lines_.size(); ++i) {
+        if ((lines_[i].layer & view.cullingMask) == 0) continue;
         entries.push_back({glm::dot(lines_[i].center - view.position, view.forward), Kind::Line, i});
     }
     for (std::uint32_t i = 0; i < particles_.size(); ++i) {
+        if ((particles_[i].layer & view.cullingMask) == 0) continue;
         entries.push_back({glm::dot(particles_[i].center - view.position, view.forward), Kind::Particles, i});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });

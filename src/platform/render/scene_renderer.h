@@ -59,10 +59,11 @@ public:
     static std::unique_ptr<SceneRenderer> Create(std::string& error);
     virtual ~SceneRenderer() = default;
 
-    // Draws through every active camera except those on layer "UI" or named
-    // "UICamera", in increasing Camera::depth, into the current framebuffer of
-    // width x height pixels. The first camera clears to its background colour,
-    // later ones clear depth only. Call after Window::BeginFrame.
+    // Draws through every active, enabled camera with a non-empty cullingMask,
+    // in increasing Camera::depth, into the current framebuffer of width x
+    // height pixels; each camera draws the objects on the layers of its mask.
+    // The first camera clears to its background colour, later ones clear depth
+    // only. Call after Window::BeginFrame.
     virtual void Render(Scene& scene, int width, int height) = 0;
     virtual RenderStats stats() const = 0;  // of the last Render
 

@@ -78,7 +78,7 @@ Canvas* Canvas::rootCanvas() {
 
 Camera* Canvas::eventCamera() const {
     if (Camera* camera = worldCamera.Get()) return camera;
-    return Camera::main(scene());
+    return Camera::LastDrawing(scene(), gameObject().layer());
 }
 
 glm::vec2 Canvas::CanvasToScreenPoint(glm::vec3 canvasPoint) const {

@@ -32,7 +32,7 @@ enum class RenderMode {
 class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceCamera;
-    Handle<Camera> worldCamera;    // renders a screen-space canvas; picks for a world-space one
+    Handle<Camera> worldCamera;    // places a screen-space canvas; draws and picks a world-space one
     float planeDistance = 100.0f;  // how far in front of worldCamera a screen-space canvas sits
     int sortingOrder = 0;          // higher draws later, on top
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
@@ -42,7 +42,8 @@ public:
 
     bool isRootCanvas() const;
     Canvas* rootCanvas();
-    // A world-space canvas is picked through worldCamera, else the main camera.
+    // A world-space canvas is drawn and picked through worldCamera, else the
+    // camera drawn last among those whose cullingMask has the canvas's layer.
     Camera* eventCamera() const;
 
     // Canvas units (relative to the root canvas pivot) to screen pixels and to

@@ -421,8 +421,7 @@ void UiRenderer::Impl::AddCanvas(Canvas& canvas, Scene& scene) {
     glm::mat4 canvasToClip(1.0f);
     const bool world = canvas.renderMode == RenderMode::WorldSpace;
     if (world) {
-        const Camera* camera = canvas.worldCamera.Get();
-        if (camera == nullptr) camera = Camera::main(scene);
+        const Camera* camera = canvas.eventCamera();
         if (camera == nullptr) return;
         canvasToClip = camera->projectionMatrix() * camera->viewMatrix() * canvas.transform().localToWorldMatrix();
     } else {

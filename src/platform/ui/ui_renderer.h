@@ -34,8 +34,8 @@ public:
     // Every root canvas in draw order, into the bound framebuffer's
     // (0, 0, width, height). Screen-space canvases (with or without a camera)
     // cover the screen over everything; world-space ones go through their
-    // camera (worldCamera, else the main camera; none: not drawn) and are
-    // hidden by nearer depth. Leaves blending and the depth test off, depth
+    // camera (worldCamera, else the last camera drawing the canvas's layer;
+    // none: not drawn) and are hidden by nearer depth. Leaves blending and the depth test off, depth
     // writes on, and no program, buffer or vertex array bound.
     void Render(Scene& scene, int width, int height);
 

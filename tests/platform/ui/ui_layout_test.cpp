@@ -9,10 +9,11 @@
 #include <glm/vec3.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/scene/layers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_extensions.h"
-#include "platform/ui_test_support.h"
+#include "platform/ui/ui_test_support.h"
 #include "support/test_engine.h"
 
 namespace gw {
@@ -311,9 +312,9 @@ TEST_F(WorldCanvasTest, NotHitBehindTheCameraOrWithoutOne) {
     canvas->transform().SetLocalPosition({0, 0, -10});
     EXPECT_FALSE(panel->Contains({270, 480}));
     canvas->transform().SetLocalPosition({0, 0, 10});
-    camera->gameObject().SetTag("Untagged");
+    camera->cullingMask = ~Layers::Bit(canvas->gameObject().layer());
     EXPECT_FALSE(panel->Contains({270, 480}));
-    // An explicit camera does not need the tag.
+    // An explicit camera need not draw the canvas's layer.
     canvas->worldCamera = *camera;
     EXPECT_TRUE(panel->Contains({270, 480}));
 }

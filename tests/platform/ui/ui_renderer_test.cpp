@@ -1,11 +1,10 @@
 // The UI pass on the offscreen window: what lands on which pixels, blending, text, order and batching.
 #include "platform/ui/ui_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -15,13 +14,14 @@
 #include "platform/app/window.h"
 #include "platform/input/pointer_event.h"
 #include "platform/render/camera.h"
+#include "platform/scene/layers.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_test_support.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
-#include "ui_test_support.h"
 
 namespace gw {
 namespace {
@@ -92,15 +92,17 @@ protected:
     void Draw(UiRenderer& renderer) {
         window_->BeginFrame(0.0f, 0.0f, 0.0f);
         renderer.Render(scene(), kWidth, kHeight);
-        pixels_.assign(static_cast<std::size_t>(kWidth * kHeight * 4), 0);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+        std::string error;
+        pixels_ = window_->ReadPixels(0, 0, kWidth, kHeight, error);
         window_->EndFrame();
+        EXPECT_FALSE(pixels_.empty()) << error;
+        pixels_.resize(static_cast<std::size_t>(kWidth * kHeight * 4));  // a failed read shows as black
     }
     void Draw() { Draw(*renderer_); }
 
-    // Screen pixels from the lower left, as the canvas maps them.
+    // Screen pixels from the lower left, as the canvas maps them (the rows read back run top first).
     Rgba At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + static_cast<std::size_t>(x)) * 4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2], 255};
     }
     bool Lit(int x, int y) const {
@@ -430,9 +432,8 @@ TEST_F(UiRendererTest, LaterCanvasesAndLaterSiblingsDrawOnTop) {
     EXPECT_EQ(at({80, 480}), kBluePixel);
 }
 
-TEST_F(UiRendererTest, AWorldCanvasIsSeenThroughTheMainCamera) {
-    GameObject& eye = scene().CreateObject("Main Camera");
-    eye.SetTag("MainCamera");
+TEST_F(UiRendererTest, AWorldCanvasIsSeenThroughTheCameraThatDrawsItsLayer) {
+    GameObject& eye = scene().CreateObject("Camera");
     eye.transform().SetPosition({0, 0, -10});  // looking along +z at the origin
     Camera& camera = eye.AddComponent<Camera>();
     Canvas& canvas = MakeCanvas();
@@ -449,8 +450,8 @@ TEST_F(UiRendererTest, AWorldCanvasIsSeenThroughTheMainCamera) {
     EXPECT_EQ(At(270 - 125, 480), kBluePixel);
     EXPECT_EQ(renderer_->stats().drawCalls, 1);
 
-    // Without any camera the canvas is not drawn at all.
-    camera.SetEnabled(false);
+    // Without a camera drawing its layer the canvas is not drawn at all.
+    camera.cullingMask = ~Layers::Bit(canvas.gameObject().layer());
     Draw();
     EXPECT_EQ(CountLit(0, 0, kWidth, kHeight), 0);
     EXPECT_EQ(renderer_->stats().drawCalls, 0);

@@ -1,4 +1,4 @@
-// The window on the offscreen video driver: context, events and PNG capture.
+// The window on the offscreen video driver: context, events, read-back and PNG capture.
 #include "platform/app/window.h"
 
 #include <epoxy/gl.h>
@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -145,6 +148,62 @@ TEST_F(WindowTest, ScreenshotIsTopDownRgbOfTheFrame) {
     }
 }
 
+TEST_F(WindowTest, ReadPixelsGivesTheRectangleTopRowFirst) {
+    window_->BeginFrame(0.2f, 0.4f, 0.6f);
+    const int w = window_->DrawableWidth();
+    const int h = window_->DrawableHeight();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, h / 2, w / 2, h - h / 2);  // the top-left quadrant
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    // 4 x 3 around the quadrant's corner: its top two rows reach into the
+    // quadrant on the left, the bottom row is under it.
+    std::string error;
+    const std::vector<std::uint8_t> rgba = window_->ReadPixels(w / 2 - 2, h / 2 - 1, 4, 3, error);
+    window_->EndFrame();
+    ASSERT_EQ(rgba.size(), 4u * 3u * 4u) << error;
+    const char* const expected[3][4] = {
+        {"255,0,0", "255,0,0", "51,102,153", "51,102,153"},
+        {"255,0,0", "255,0,0", "51,102,153", "51,102,153"},
+        {"51,102,153", "51,102,153", "51,102,153", "51,102,153"},
+    };
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_EQ(Rgb(&rgba[static_cast<std::size_t>((row * 4 + column) * 4)]), expected[row][column])
+                << "row " << row << " column " << column;
+        }
+    }
+}
+
+TEST_F(WindowTest, ReadPixelsRefusesRectanglesOutsideTheDrawable) {
+    window_->BeginFrame(0.0f, 0.0f, 0.0f);
+    const int w = window_->DrawableWidth();
+    const int h = window_->DrawableHeight();
+    struct Rect {
+        int x, y, width, height;
+    };
+    const Rect cases[] = {
+        {-1, 0, 1, 1},
+        {0, -1, 1, 1},
+        {w - 1, 0, 2, 1},
+        {0, h, 1, 1},
+        {0, 0, 0, 1},
+        {0, 0, 1, -1},
+        {1, 0, std::numeric_limits<int>::max(), 1},
+    };
+    for (const Rect& r : cases) {
+        std::string error;
+        EXPECT_TRUE(window_->ReadPixels(r.x, r.y, r.width, r.height, error).empty())
+            << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_NE(error.find("cannot read pixels"), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(window_->ReadPixels(0, 0, w, h, error).size(), static_cast<std::size_t>(w * h * 4)) << error;
+    window_->EndFrame();
+}
+
 TEST_F(WindowTest, BeginFrameClearsWhatTheLastFrameLeftMasked) {
     window_->BeginFrame(1.0f, 1.0f, 1.0f);
     window_->EndFrame();
@@ -156,10 +215,11 @@ TEST_F(WindowTest, BeginFrameClearsWhatTheLastFrameLeftMasked) {
     glDepthMask(GL_FALSE);
     window_->BeginFrame(0.0f, 0.0f, 0.0f);
 
-    unsigned char pixel[4] = {9, 9, 9, 9};
-    glReadPixels(window_->DrawableWidth() - 1, window_->DrawableHeight() - 1, 1, 1, GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixel);
-    EXPECT_EQ(Rgb(pixel), "0,0,0");
+    std::string error;
+    const std::vector<std::uint8_t> pixel =
+        window_->ReadPixels(window_->DrawableWidth() - 1, window_->DrawableHeight() - 1, 1, 1, error);
+    ASSERT_EQ(pixel.size(), 4u) << error;
+    EXPECT_EQ(Rgb(pixel.data()), "0,0,0");
     float depth = 0.0f;
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
     GLboolean depthMask = GL_FALSE;

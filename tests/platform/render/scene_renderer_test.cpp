@@ -7,6 +7,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -58,11 +59,11 @@ Rgb ToRgb(Color c) {
     return {byte(c.r), byte(c.g), byte(c.b)};
 }
 
-// A frame read back from the window, rows top first like a screenshot.
+// A frame read back from the window, rows top first like a screenshot; y counts from the top.
 struct Frame {
-    std::vector<unsigned char> rgba;
+    std::vector<std::uint8_t> rgba;
     Rgb At(int x, int y) const {
-        const auto i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        const auto i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
     Rgb Centre() const { return At(kWidth / 2, kHeight / 2); }
@@ -118,10 +119,11 @@ protected:
     Frame Draw() {
         window_->BeginFrame(0.0f, 0.0f, 0.0f);
         renderer_->Render(scene(), kWidth, kHeight);
-        Frame frame;
-        frame.rgba.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+        std::string error;
+        Frame frame{window_->ReadPixels(0, 0, kWidth, kHeight, error)};
         window_->EndFrame();
+        EXPECT_FALSE(frame.rgba.empty()) << error;
+        frame.rgba.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);  // a failed read shows as black
         return frame;
     }
 
@@ -534,37 +536,112 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererParticleTest,
                                          ParticleCase{"LocalSpaceFollowsTheObject", 1, true}),
                          test::LabelName());
 
+enum class Shown { Red, Green, Background, Untouched };
+
 struct CameraCase {
     const char* label;
-    std::function<void(Camera&)> setup;  // of a second camera that sees a green box
-    bool green;                          // else the main camera's red box shows
+    // The first camera looks at a red box, a later second one the other way at a green box.
+    std::function<void(Camera& first, Camera& second, GameObject& red, GameObject& green)> setup;
+    Shown centre;
 };
 void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.label; }
 
 class SceneRendererCameraTest : public SceneRendererTest, public testing::WithParamInterface<CameraCase> {};
 
-TEST_P(SceneRendererCameraTest, CamerasDrawInDepthOrderAndUiCamerasAreSkipped) {
-    if (Layers::NameToLayer("UI") < 0) Layers::SetName(5, "UI");
-    MakeCamera({0, 0, 0}, {0, 0, 5});
-    MakeBox({0, 0, 5}, kRed);
-    MakeBox({0, 0, -5}, kGreen);
+TEST_P(SceneRendererCameraTest, CamerasDrawTheLayersOfTheirMaskInDepthOrder) {
+    Camera& first = MakeCamera({0, 0, 0}, {0, 0, 5});
+    GameObject& red = MakeBox({0, 0, 5}, kRed).gameObject();
+    GameObject& green = MakeBox({0, 0, -5}, kGreen).gameObject();
     Camera& second = MakeCamera({0, 0, 0}, {0, 0, -5}, 1, "Second");
-    GetParam().setup(second);
+    GetParam().setup(first, second, red, green);
     const Rgb centre = Draw().Centre();
-    EXPECT_EQ(centre.IsGreen(), GetParam().green) << centre;
-    EXPECT_TRUE(centre.IsGreen() || centre.IsRed()) << centre;
+    switch (GetParam().centre) {
+        case Shown::Red:
+            EXPECT_TRUE(centre.IsRed()) << centre;
+            break;
+        case Shown::Green:
+            EXPECT_TRUE(centre.IsGreen()) << centre;
+            break;
+        case Shown::Background:
+            EXPECT_TRUE(centre.Near(Background())) << centre;
+            break;
+        case Shown::Untouched:  // as Draw's BeginFrame left it
+            EXPECT_EQ(centre.sum(), 0) << centre;
+            break;
+    }
 }
+
+constexpr int kLayer = 7;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneRendererCameraTest,
-    testing::Values(CameraCase{"LaterDrawsOver", [](Camera&) {}, true},
-                    CameraCase{"EarlierIsDrawnOver", [](Camera& c) { c.depth = -1; }, false},
-                    CameraCase{"NamedUICamera", [](Camera& c) { c.gameObject().SetName("UICamera"); }, false},
-                    CameraCase{"OnUiLayer", [](Camera& c) { c.gameObject().SetLayer(Layers::NameToLayer("UI")); },
-                               false},
-                    CameraCase{"Disabled", [](Camera& c) { c.SetEnabled(false); }, false},
-                    CameraCase{"Inactive", [](Camera& c) { c.gameObject().SetActive(false); }, false}),
+    testing::Values(
+        CameraCase{"LaterDrawsOver", [](Camera&, Camera&, GameObject&, GameObject&) {}, Shown::Green},
+        CameraCase{"EarlierIsDrawnOver", [](Camera&, Camera& c, GameObject&, GameObject&) { c.depth = -1; },
+                   Shown::Red},
+        CameraCase{"Disabled", [](Camera&, Camera& c, GameObject&, GameObject&) { c.SetEnabled(false); }, Shown::Red},
+        CameraCase{"Inactive", [](Camera&, Camera& c, GameObject&, GameObject&) { c.gameObject().SetActive(false); },
+                   Shown::Red},
+        CameraCase{"EmptyMask", [](Camera&, Camera& c, GameObject&, GameObject&) { c.cullingMask = 0; }, Shown::Red},
+        // No layers: not even their clears reach the frame.
+        CameraCase{"OnlyEmptyMasks",
+                   [](Camera& first, Camera& second, GameObject&, GameObject&) {
+                       first.cullingMask = 0;
+                       second.cullingMask = 0;
+                   },
+                   Shown::Untouched},
+        CameraCase{"MaskWithoutTheBoxsLayer",
+                   [](Camera&, Camera& c, GameObject&, GameObject& green) {
+                       green.SetLayer(kLayer);
+                       c.cullingMask = ~Layers::Bit(kLayer);
+                   },
+                   Shown::Red},
+        CameraCase{"MaskOfJustTheBoxsLayer",
+                   [](Camera&, Camera& c, GameObject&, GameObject& green) {
+                       green.SetLayer(kLayer);
+                       c.cullingMask = Layers::Bit(kLayer);
+                   },
+                   Shown::Green},
+        CameraCase{"FirstMasksOutItsBox",
+                   [](Camera& first, Camera& second, GameObject& red, GameObject&) {
+                       red.SetLayer(kLayer);
+                       first.cullingMask = ~Layers::Bit(kLayer);
+                       second.SetEnabled(false);
+                   },
+                   Shown::Background}),
     test::LabelName());
+
+// A mask covers every kind of object the renderer draws, and the shadows of the meshes it leaves out.
+TEST_F(SceneRendererTest, AMaskLeavesOutMeshesShadowsLinesAndParticlesOffItsLayers) {
+    renderer_->lighting().blobShadows = true;
+    Camera& camera = MakeCamera({0, 6, -6}, {0, 0, 0});
+    MakeShape(Mesh::Plane(20.0f), {0, 0, 0}, kGrey).castShadows = false;  // 2 triangles, on layer 0
+    MeshRenderer& box = MakeBox({0, 1, 0}, kRed);                         // 12, and a blob of 2
+    LineRenderer& line = scene().CreateObject("Line").AddComponent<LineRenderer>();
+    line.points = {{-3, 0.5f, -2}, {3, 0.5f, -2}};  // 2
+    line.width = 0.3f;
+    ParticleSystem& particles = scene().CreateObject("Particles").AddComponent<ParticleSystem>();
+    particles.transform().SetPosition({2, 1, 2});
+    particles.Emit(5);  // 2 each
+    for (GameObject* object : {&box.gameObject(), &line.gameObject(), &particles.gameObject()}) {
+        object->SetLayer(kLayer);
+    }
+
+    struct MaskCase {
+        LayerMask mask;
+        int triangles;
+    };
+    const MaskCase cases[] = {
+        {~LayerMask{0}, 2 + 12 + 2 + 2 + 10},
+        {~Layers::Bit(kLayer), 2},
+        {Layers::Bit(kLayer), 12 + 2 + 2 + 10},
+    };
+    for (const MaskCase& c : cases) {
+        camera.cullingMask = c.mask;
+        Draw();
+        EXPECT_EQ(renderer_->stats().triangles, c.triangles) << "mask " << c.mask;
+    }
+}
 
 TEST_F(SceneRendererTest, HiddenRenderersAndNoCamerasDrawNothing) {
     MakeBox({0, 0, 5}, kRed);

@@ -16,7 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
-#include "platform/ui_test_support.h"
+#include "platform/ui/ui_test_support.h"
 #include "support/test_engine.h"
 
 namespace gw {

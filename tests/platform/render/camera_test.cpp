@@ -1,9 +1,15 @@
 // Camera conversions between world, viewport and screen, and rays through screen points.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 #include <glm/geometric.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/layers.h"
+#include "support/param_name.h"
 #include "support/test_engine.h"
 
 namespace gw {
@@ -28,6 +34,48 @@ TEST_F(CameraTest, MainCameraIsTheTaggedOne) {
     run.scene().CreateObject("Other").AddComponent<Camera>();
     EXPECT_EQ(Camera::main(run.scene()), camera);
 }
+
+struct LastDrawingCase {
+    const char* label;
+    // The fixture's camera c, then a and b made in that order, all at depth 0 and drawing every layer.
+    std::function<void(Camera& c, Camera& a, Camera& b)> setup;
+    char expected;  // 'c', 'a', 'b', or '-' for none
+};
+void PrintTo(const LastDrawingCase& c, std::ostream* os) { *os << c.label; }
+
+class CameraLastDrawingTest : public CameraTest, public testing::WithParamInterface<LastDrawingCase> {};
+
+constexpr int kLayer = 6;
+
+TEST_P(CameraLastDrawingTest, IsTheHighestDepthThenTheLaterOfThoseDrawingTheLayer) {
+    Camera& a = run.scene().CreateObject("A").AddComponent<Camera>();
+    Camera& b = run.scene().CreateObject("B").AddComponent<Camera>();
+    GetParam().setup(*camera, a, b);
+    const Camera* last = Camera::LastDrawing(run.scene(), kLayer);
+    const char got = last == camera ? 'c' : last == &a ? 'a' : last == &b ? 'b' : '-';
+    EXPECT_EQ(got, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CameraLastDrawingTest,
+    testing::Values(
+        LastDrawingCase{"TiesGoToTheLater", [](Camera&, Camera&, Camera&) {}, 'b'},
+        LastDrawingCase{"HigherDepthWins", [](Camera&, Camera& a, Camera&) { a.depth = 2; }, 'a'},
+        LastDrawingCase{"LowerDepthLoses", [](Camera& c, Camera&, Camera& b) { c.depth = b.depth = -1; }, 'a'},
+        LastDrawingCase{"MaskWithoutTheLayer",
+                        [](Camera&, Camera&, Camera& b) { b.cullingMask = ~Layers::Bit(kLayer); }, 'a'},
+        LastDrawingCase{"MasksOfOtherLayers",
+                        [](Camera&, Camera& a, Camera& b) {
+                            a.cullingMask = Layers::Bit(kLayer - 1);
+                            b.cullingMask = Layers::Bit(kLayer + 1);
+                        },
+                        'c'},
+        LastDrawingCase{"Disabled", [](Camera&, Camera&, Camera& b) { b.SetEnabled(false); }, 'a'},
+        LastDrawingCase{"Inactive", [](Camera&, Camera&, Camera& b) { b.gameObject().SetActive(false); }, 'a'},
+        LastDrawingCase{"NoneDraws",
+                        [](Camera& c, Camera& a, Camera& b) { c.cullingMask = a.cullingMask = b.cullingMask = 0; },
+                        '-'}),
+    test::LabelName());
 
 TEST_F(CameraTest, TheLookedAtPointIsTheViewCentreAtItsDistance) {
     const glm::vec3 v = camera->WorldToViewportPoint({0, 0, 0});

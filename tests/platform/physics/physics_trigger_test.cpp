@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/physics/physics.h"
-#include "platform/physics_test_support.h"
+#include "platform/physics/physics_test_support.h"
 #include "platform/scene/game_object.h"
 #include "support/param_name.h"
 #include "support/test_engine.h"

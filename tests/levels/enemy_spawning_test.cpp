@@ -1,0 +1,154 @@
+// Spawning a wave: its schedule, the kind drawn by weight, the template by title, the spawn point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "levels/level_scene.h"
+#include "platform/base/random.h"
+#include "support/event_lines.h"
+#include "support/param_name.h"
+
+namespace gw {
+namespace {
+
+using test::LevelScene;
+using test::LevelSetup;
+using test::Wave;
+
+TEST(EnemySpawning, TheFirstComesAtOnceAndTheRestOneRateApart) {
+    LevelScene scene({.level = {{Wave(5, 0.5f)}}});
+    scene.run.RunUntil(6.0);
+    const auto spawned = test::JsonLines(scene.run.engine.eventLog(), "unit_spawned");
+    ASSERT_EQ(spawned.size(), 5u);
+    EXPECT_EQ(scene.level.currentWaveEnemies.size(), 5u);
+    for (std::size_t i = 0; i < spawned.size(); ++i) {
+        // Each wait ends on the first frame at or after its time, so a spawn
+        // may lag by up to a frame per wait before it.
+        const double earliest = 0.5 * static_cast<double>(i);
+        const double t = spawned[i]["t"];
+        EXPECT_GE(t, earliest - 1e-6) << "spawn " << i;
+        EXPECT_LE(t, earliest + static_cast<double>(i) / 60.0 + 1e-6) << "spawn " << i;
+    }
+}
+
+// The part of the ground a viewport edge, pushed 5 % outwards, covers at the camera's distance from the origin.
+struct Edge {
+    const char* label;
+    glm::vec2 from, to;  // viewport points
+};
+
+const Edge kEdges[] = {
+    {"bottom", {0.0f, -0.05f}, {1.0f, -0.05f}},
+    {"top", {0.0f, 1.05f}, {1.0f, 1.05f}},
+    {"left", {-0.05f, 0.0f}, {-0.05f, 1.0f}},
+    {"right", {1.05f, 0.0f}, {1.05f, 1.0f}},
+};
+
+// Ground distance from (x, z) to the edge's segment; the drop to height 0 keeps x and z.
+float DistanceToEdge(const Camera& camera, const Edge& edge, glm::vec2 point) {
+    const float depth = glm::length(LevelScene::kCameraPosition);
+    const glm::vec3 a = camera.ViewportToWorldPoint({edge.from, depth});
+    const glm::vec3 b = camera.ViewportToWorldPoint({edge.to, depth});
+    const glm::vec2 a2{a.x, a.z}, b2{b.x, b.z};
+    const float along = glm::clamp(glm::dot(point - a2, b2 - a2) / glm::dot(b2 - a2, b2 - a2), 0.0f, 1.0f);
+    return glm::length(point - (a2 + along * (b2 - a2)));
+}
+
+int EdgeOf(const Camera& camera, glm::vec2 point) {
+    for (int i = 0; i < 4; ++i) {
+        if (DistanceToEdge(camera, kEdges[i], point) < 1e-3f) return i;
+    }
+    return -1;
+}
+
+TEST(EnemySpawning, SpawnPointsLieOnTheGroundJustBeyondAnEdgeOfTheView) {
+    LevelScene scene;
+    constexpr int kDraws = 800;
+    int perEdge[4] = {};
+    for (int i = 0; i < kDraws; ++i) {
+        const glm::vec3 p = scene.level.GetSpawnPositionOnCameraBorder();
+        ASSERT_EQ(p.y, 0.0f);
+        const int edge = EdgeOf(scene.camera, {p.x, p.z});
+        ASSERT_GE(edge, 0) << "(" << p.x << ", " << p.z << ") is beyond no edge";
+        ++perEdge[edge];
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(perEdge[i], kDraws / 4 - 60) << kEdges[i].label;
+        EXPECT_LT(perEdge[i], kDraws / 4 + 60) << kEdges[i].label;
+    }
+}
+
+TEST(EnemySpawning, EachEnemyStandsAtItsOwnSpawnPoint) {
+    LevelScene scene({.level = {{Wave(4, 0.1f)}}});
+    std::size_t seen = 0;
+    while (seen < 4 && scene.run.engine.clock().time < 1.0) {
+        scene.run.Step();
+        const auto spawned = test::JsonLines(scene.run.engine.eventLog(), "unit_spawned");
+        ASSERT_EQ(spawned.size(), scene.level.currentWaveEnemies.size());
+        for (; seen < spawned.size(); ++seen) {
+            const glm::vec2 logged{spawned[seen]["x"].get<float>(), spawned[seen]["z"].get<float>()};
+            EXPECT_GE(EdgeOf(scene.camera, logged), 0) << spawned[seen].dump();
+            // One frame of walking at most since it was put there.
+            const glm::vec3 at = scene.level.currentWaveEnemies[seen]->transform().position();
+            EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), logged), 0.05f) << "enemy " << seen;
+        }
+    }
+    EXPECT_EQ(seen, 4u);
+}
+
+// Each entry is drawn with the share its weight has of the sum.
+struct WeightCase {
+    const char* label;
+    std::vector<float> weights;
+    std::vector<double> shares;
+};
+
+class WeightedChoiceTest : public ::testing::TestWithParam<WeightCase> {};
+
+TEST_P(WeightedChoiceTest, DrawsEachEntryInProportionToItsWeight) {
+    const WeightCase& c = GetParam();
+    WaveModel wave;
+    for (std::size_t i = 0; i < c.weights.size(); ++i)
+        wave.unitsWeights.push_back({"kind" + std::to_string(i), c.weights[i]});
+    Random random(11);
+    constexpr int kDraws = 8000;
+    std::vector<int> counts(c.weights.size(), 0);
+    for (int i = 0; i < kDraws; ++i) {
+        const WeightedUnit& picked = wave.SelectItem(random);
+        ++counts[static_cast<std::size_t>(&picked - wave.unitsWeights.data())];
+    }
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        EXPECT_NEAR(static_cast<double>(counts[i]) / kDraws, c.shares[i], 0.025) << "entry " << i;
+    }
+}
+
+const WeightCase kWeights[] = {
+    {"one_entry", {6.0f}, {1.0}},
+    {"three_to_one", {3.0f, 1.0f}, {0.75, 0.25}},
+    {"one_to_three", {1.0f, 3.0f}, {0.25, 0.75}},
+    {"quarter_quarter_half", {1.0f, 1.0f, 2.0f}, {0.25, 0.25, 0.5}},
+};
+INSTANTIATE_TEST_SUITE_P(Waves, WeightedChoiceTest, ::testing::ValuesIn(kWeights), test::LabelName());
+
+// The kind drawn is looked up by its title, first match, exact case.
+TEST(EnemySpawning, SpawnsTheKindDrawnFromTheFirstTemplateWithItsTitle) {
+    LevelSetup setup{.level = {{Wave(3, 0.1f, {{"runner", 1.0f}})}}};
+    setup.enemies.push_back({.title = "runner", .maxHP = 99.0f});
+    LevelScene scene(setup);
+    scene.run.RunUntil(0.5);
+    ASSERT_EQ(scene.level.currentWaveEnemies.size(), 3u);
+    for (const Handle<GameUnit>& enemy : scene.level.currentWaveEnemies) {
+        EXPECT_EQ(enemy->charachterModel->title, "runner");
+        EXPECT_FLOAT_EQ(enemy->charachterModel->maxHP, 6.0f) << "the earlier of two runners";
+    }
+    EXPECT_EQ(scene.level.GetEnemyByTitle("runner"), scene.level.enemies[1]);
+    EXPECT_EQ(scene.level.GetEnemyByTitle("Runner"), nullptr);
+    EXPECT_EQ(scene.level.GetEnemyByTitle("runne"), nullptr);
+}
+
+}  // namespace
+}  // namespace gw
