@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/text_excerpt.h"
+
 namespace gw {
 namespace {
 
@@ -17,7 +19,7 @@ bool ParseWhole(std::string_view word, T& value) {
     return ec == std::errc{} && ptr == last;
 }
 
-std::string Got(std::string_view value) { return ", got '" + std::string(value) + "'"; }
+std::string Got(std::string_view value) { return ", got '" + Excerpt(value) + "'"; }
 
 // Each returns the problem with the value, or an empty string.
 using Apply = std::string (*)(CommandLine&, std::string_view);
@@ -29,7 +31,11 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--headless", false, [](CommandLine& o, std::string_view) { o.headless = true; return std::string(); }},
+    {"--headless", false,
+     [](CommandLine& o, std::string_view) {
+         o.headless = true;
+         return std::string();
+     }},
     {"--fps", true,
      [](CommandLine& o, std::string_view v) {
          int fps = 0;
@@ -44,8 +50,16 @@ const Option kOptions[] = {
          o.seed = seed;
          return std::string();
      }},
-    {"--data-dir", true, [](CommandLine& o, std::string_view v) { o.dataDir = v; return std::string(); }},
-    {"--content", true, [](CommandLine& o, std::string_view v) { o.contentDir = v; return std::string(); }},
+    {"--data-dir", true,
+     [](CommandLine& o, std::string_view v) {
+         o.dataDir = v;
+         return std::string();
+     }},
+    {"--content", true,
+     [](CommandLine& o, std::string_view v) {
+         o.contentDir = v;
+         return std::string();
+     }},
     {"--scene", true,
      [](CommandLine& o, std::string_view v) {
          int scene = 0;
@@ -53,8 +67,16 @@ const Option kOptions[] = {
          o.scene = scene;
          return std::string();
      }},
-    {"--script", true, [](CommandLine& o, std::string_view v) { o.scriptPath = v; return std::string(); }},
-    {"--bot", false, [](CommandLine& o, std::string_view) { o.bot = true; return std::string(); }},
+    {"--script", true,
+     [](CommandLine& o, std::string_view v) {
+         o.scriptPath = v;
+         return std::string();
+     }},
+    {"--bot", false,
+     [](CommandLine& o, std::string_view) {
+         o.bot = true;
+         return std::string();
+     }},
     {"--max-seconds", true,
      [](CommandLine& o, std::string_view v) {
          double seconds = 0.0;
@@ -64,8 +86,16 @@ const Option kOptions[] = {
          o.maxSeconds = seconds;
          return std::string();
      }},
-    {"--log", true, [](CommandLine& o, std::string_view v) { o.logPath = v; return std::string(); }},
-    {"--screenshot", true, [](CommandLine& o, std::string_view v) { o.screenshotPath = v; return std::string(); }},
+    {"--log", true,
+     [](CommandLine& o, std::string_view v) {
+         o.logPath = v;
+         return std::string();
+     }},
+    {"--screenshot", true,
+     [](CommandLine& o, std::string_view v) {
+         o.screenshotPath = v;
+         return std::string();
+     }},
     {"--at", true,
      [](CommandLine& o, std::string_view v) {
          double at = 0.0;
@@ -73,7 +103,11 @@ const Option kOptions[] = {
          o.screenshotAt = at;
          return std::string();
      }},
-    {"--help", false, [](CommandLine& o, std::string_view) { o.help = true; return std::string(); }},
+    {"--help", false,
+     [](CommandLine& o, std::string_view) {
+         o.help = true;
+         return std::string();
+     }},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -99,12 +133,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     std::vector<std::string_view> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (!arg.starts_with("-") || arg == "-") return Fail("unexpected argument '" + std::string(arg) + "'");
+        if (!arg.starts_with("-") || arg == "-") return Fail("unexpected argument '" + Excerpt(arg) + "'");
 
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const Option* option = FindOption(name);
-        if (option == nullptr) return Fail("unknown option '" + std::string(name) + "'");
+        if (option == nullptr) return Fail("unknown option '" + Excerpt(name) + "'");
         const std::string prefix = std::string(name) + ": ";
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) return Fail(prefix + "given more than once");
         seen.push_back(option->name);

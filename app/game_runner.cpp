@@ -5,9 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "command_line.h"
@@ -19,6 +18,8 @@
 #include "platform/base/color.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/executable_folder.h"
+#include "platform/base/file_read.h"
+#include "platform/base/log.h"
 #include "platform/inject/template.h"
 #include "platform/input/pointer_input.h"
 #include "platform/render/scene_renderer.h"
@@ -33,6 +34,10 @@ namespace {
 constexpr double kMaxWindowedStep = 1.0 / 3.0;
 // What shows where no camera draws; the scene's first camera clears to its own.
 constexpr Color kBackground{0.09f, 0.11f, 0.15f, 1.0f};
+// Hours of scripted play fit in a few megabytes.
+constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+// A run whose event log could not be written did not do what it was asked.
+constexpr int kLogWriteFailedStatus = 1;
 
 std::uint64_t ClockSeed() {
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
@@ -45,15 +50,14 @@ int Fail(int status, const std::string& message) {
 }
 
 bool LoadScript(const std::string& path, Engine& engine, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "--script: cannot read '" + path + "'";
+    FileReadError readError;
+    const std::optional<std::string> text = ReadRegularFile(path, kMaxScriptBytes, readError);
+    if (!text) {
+        error = "--script: cannot read " + readError.message;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string parseError;
-    auto script = Script::Parse(text.str(), engine.scriptActions(), parseError);
+    auto script = Script::Parse(*text, engine.scriptActions(), parseError);
     if (!script) {
         error = path + ": " + parseError;
         return false;
@@ -99,18 +103,25 @@ void EndAfterLastFrame(Engine& engine, const std::string& reason) {
     EndRun(engine, clock.time, std::max<std::int64_t>(clock.frameCount - 1, 0), reason);
 }
 
+// The status of a run that is otherwise over: a lost event log turns success into failure.
+int Finish(Engine& engine, int status) {
+    const std::string& error = engine.eventLog().writeError();
+    return error.empty() ? status : Fail(kLogWriteFailedStatus, "--log: " + error);
+}
+
 int RunHeadless(Engine& engine, const CommandLine& options) {
     const double step = 1.0 / options.fps;
     while (true) {
         if (const auto& quit = engine.quitReason()) {
             EndAfterLastFrame(engine, *quit);
-            return 0;
+            return Finish(engine, 0);
         }
         if (options.maxSeconds && NextFrameTime(engine, step) >= *options.maxSeconds - 1e-9) {
             EndRun(engine, *options.maxSeconds, engine.clock().frameCount, "max-seconds");
-            return 0;
+            return Finish(engine, 0);
         }
         engine.Step(step);
+        if (!engine.eventLog().writeError().empty()) return Finish(engine, 0);
     }
 }
 
@@ -160,9 +171,15 @@ int RunWindowed(Engine& engine, const CommandLine& options) {
         PointerInput& input = PointerInput::Of(*scene);
         const glm::vec2 at{sample.x, sample.y};
         switch (sample.phase) {
-            case PointerSample::Phase::Down: input.Press(at); break;
-            case PointerSample::Phase::Move: input.Move(at); break;
-            case PointerSample::Phase::Up: input.Release(at); break;
+            case PointerSample::Phase::Down:
+                input.Press(at);
+                break;
+            case PointerSample::Phase::Move:
+                input.Move(at);
+                break;
+            case PointerSample::Phase::Up:
+                input.Release(at);
+                break;
         }
     };
 
@@ -179,9 +196,10 @@ int RunWindowed(Engine& engine, const CommandLine& options) {
         }
         if (options.maxSeconds && NextFrameTime(engine, step) >= *options.maxSeconds - 1e-9) {
             EndRun(engine, *options.maxSeconds, engine.clock().frameCount, "max-seconds");
-            return 0;
+            return Finish(engine, 0);
         }
         engine.Step(step);
+        if (!engine.eventLog().writeError().empty()) return Finish(engine, 0);
         drawer.Draw(engine, *window);
         if (options.screenshotAt && engine.clock().time >= *options.screenshotAt) {
             if (!window->SaveScreenshot(options.screenshotPath, error)) {
@@ -200,7 +218,7 @@ int RunWindowed(Engine& engine, const CommandLine& options) {
         last = now;
     }
     EndAfterLastFrame(engine, reason);
-    return status;
+    return Finish(engine, status);
 }
 
 }  // namespace
@@ -213,7 +231,8 @@ int RunGame(const CommandLine& options) {
     settings.seed = seed;
     settings.headless = options.headless;
     settings.dataDir = options.dataDir;
-    if (settings.dataDir.empty() && !options.headless) settings.dataDir = DataFolder::UserRoot();
+    std::string noUserFolder;
+    if (settings.dataDir.empty() && !options.headless) settings.dataDir = DataFolder::UserRoot(noUserFolder);
     Engine engine(settings);
 
     std::string error;
@@ -228,6 +247,10 @@ int RunGame(const CommandLine& options) {
 
     engine.eventLog().SetFrame(0.0, 0);
     engine.eventLog().Write("run_started", {{"seed", seed}, {"mode", options.headless ? "headless" : "windowed"}});
+    if (!noUserFolder.empty()) {
+        engine.log().Warning("no per-user data folder (" + noUserFolder +
+                             "): progress is kept in memory and lost when the game ends; use --data-dir DIR");
+    }
     if (!engine.Start(options.scene, error)) return Fail(2, "--scene: " + error);
     return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
 }

@@ -1,8 +1,9 @@
 // Content checks: a broken data file stops the game with a message that says where.
 #include "content/content_loader.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/wave_model.h"
+#include "platform/base/file_read.h"
+#include "platform/base/text_excerpt.h"
 #include "units/game_unit_model.h"
 
 namespace gw {
@@ -24,9 +27,72 @@ constexpr int kLastPlayScene = 9;
 // Main gear, at least one kind for the starting ring, and the four buyable-only kinds.
 constexpr std::size_t kMinGearKinds = 6;
 
+// Stats and rewards far beyond any real tuning are typing mistakes; bounding
+// them keeps every sum the game makes from them in range.
+constexpr float kMaxNumber = 1e6f;
+constexpr int kMaxReward = 1000000;
+constexpr int kMaxWaveUnits = 10000;
+// Deeper than any real data file; checked before parsing.
+constexpr int kMaxDepth = 64;
+// Data files are a few kilobytes.
+constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
 struct ContentError {
     std::string message;
 };
+
+// A short quote of a value for a message: scalars as written, long strings cut.
+std::string Shown(const Json& v) {
+    if (v.is_string()) return "\"" + Excerpt(v.get_ref<const std::string&>()) + "\"";
+    if (v.is_array()) return "an array";
+    if (v.is_object()) return "an object";
+    return v.dump();
+}
+
+std::string Quoted(const std::string& title) { return "\"" + Excerpt(title) + "\""; }
+
+std::optional<std::int64_t> WholeNumber(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : static_cast<std::int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (!v.is_number_float()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
+    // Beyond int64 is far beyond every bound anyway.
+    if (std::fabs(d) >= 9.0e18)
+        return d > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(d);
+}
+
+// Deepest nesting of arrays and objects, counted without parsing.
+int NestingDepth(const std::string& text) {
+    int depth = 0;
+    int deepest = 0;
+    bool isInString = false;
+    bool isEscaped = false;
+    for (const char c : text) {
+        if (isInString) {
+            if (isEscaped) {
+                isEscaped = false;
+            } else if (c == '\\') {
+                isEscaped = true;
+            } else if (c == '"') {
+                isInString = false;
+            }
+        } else if (c == '"') {
+            isInString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 class Reader {
 public:
@@ -45,36 +111,44 @@ public:
         return *it;
     }
 
+    // Checked after the conversion to float: 1e-50 passes "> 0" as a double
+    // but is stored as 0.
     float Number(const Json& object, const char* key, float min, bool minExclusive = false) const {
         const Json& v = Member(object, key);
-        if (!v.is_number()) Fail(key, "expected a number, got " + v.dump());
+        if (!v.is_number()) Fail(key, "expected a number, got " + Shown(v));
         const double d = v.get<double>();
-        const bool ok = std::isfinite(d) && (minExclusive ? d > static_cast<double>(min) : d >= static_cast<double>(min)) &&
-                        d <= static_cast<double>(std::numeric_limits<float>::max());
-        if (!ok) Fail(key, std::string("expected a number ") + (minExclusive ? "> " : ">= ") + Format(min) + ", got " + v.dump());
-        return static_cast<float>(d);
+        const auto f = static_cast<float>(d);
+        const bool ok = std::isfinite(d) && d <= static_cast<double>(kMaxNumber) && (minExclusive ? f > min : f >= min);
+        if (!ok) {
+            Fail(key, std::string("expected a number ") + (minExclusive ? "> " : ">= ") + Format(min) +
+                          " and <= " + Format(kMaxNumber) + ", got " + Shown(v));
+        }
+        return f;
     }
 
-    int Integer(const Json& object, const char* key, int min) const {
+    // A whole number written as a float ("3.0", "1e2") counts as one.
+    int Integer(const Json& object, const char* key, int min, int max) const {
         const Json& v = Member(object, key);
-        if (!v.is_number_integer()) Fail(key, "expected a whole number, got " + v.dump());
-        const auto n = v.get<std::int64_t>();
-        if (n < min || n > std::numeric_limits<std::int32_t>::max()) {
-            Fail(key, "expected a whole number >= " + std::to_string(min) + ", got " + v.dump());
+        const std::optional<std::int64_t> n = WholeNumber(v);
+        if (!n) Fail(key, "expected a whole number, got " + Shown(v));
+        if (*n < min || *n > max) {
+            Fail(key, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got " +
+                          Shown(v));
         }
-        return static_cast<int>(n);
+        return static_cast<int>(*n);
     }
 
     std::string Text(const Json& object, const char* key) const {
         const Json& v = Member(object, key);
-        if (!v.is_string() || v.get<std::string>().empty()) Fail(key, "expected a non-empty string, got " + v.dump());
+        if (!v.is_string() || v.get<std::string>().empty()) Fail(key, "expected a non-empty string, got " + Shown(v));
         return v.get<std::string>();
     }
 
     const Json& Array(const Json& object, const char* key, std::size_t minSize) const {
         const Json& v = Member(object, key);
         if (!v.is_array()) Fail(key, "expected an array, got " + std::string(v.type_name()));
-        if (v.size() < minSize) Fail(key, "expected at least " + std::to_string(minSize) + " entries, got " + std::to_string(v.size()));
+        if (v.size() < minSize)
+            Fail(key, "expected at least " + std::to_string(minSize) + " entries, got " + std::to_string(v.size()));
         return v;
     }
 
@@ -91,6 +165,9 @@ private:
 };
 
 Json ParseFile(const std::string& file, const std::string& text) {
+    if (NestingDepth(text) > kMaxDepth) {
+        throw ContentError{file + ": nested more than " + std::to_string(kMaxDepth) + " levels deep"};
+    }
     Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded()) throw ContentError{file + ": not valid JSON"};
     if (!json.is_object()) throw ContentError{file + ": expected a JSON object at the top"};
@@ -102,7 +179,7 @@ std::shared_ptr<const GameUnitModel> ReadUnit(const Reader& list, const Json& en
     if (!entry.is_object()) r.Fail("", "expected an object");
     auto m = std::make_shared<GameUnitModel>();
     m->title = r.Text(entry, "title");
-    r = list.At(label + " \"" + m->title + "\"");
+    r = list.At(label + " " + Quoted(m->title));
     m->maxHP = r.Number(entry, "maxHP", 0.0f, true);
     m->attack = r.Number(entry, "attack", 0.0f);
     m->attackSpeed = r.Number(entry, "attackSpeed", 0.0f);
@@ -111,8 +188,8 @@ std::shared_ptr<const GameUnitModel> ReadUnit(const Reader& list, const Json& en
     m->cooldown = r.Number(entry, "cooldown", 0.0f);
     m->range = r.Number(entry, "range", 0.0f);
     m->movementSpeed = r.Number(entry, "movementSpeed", 0.0f);
-    m->coinsToGive = r.Integer(entry, "coinsToGive", 0);
-    m->energyToGive = r.Integer(entry, "energyToGive", 0);
+    m->coinsToGive = r.Integer(entry, "coinsToGive", 0, kMaxReward);
+    m->energyToGive = r.Integer(entry, "energyToGive", 0, kMaxReward);
     return m;
 }
 
@@ -124,7 +201,7 @@ std::vector<std::shared_ptr<const GameUnitModel>> ReadUnits(const Reader& file, 
         const std::string label = std::string(key) + "[" + std::to_string(i) + "]";
         auto unit = ReadUnit(file, list[i], label);
         if (!titles.insert(unit->title).second) {
-            file.At(label).Fail("title", "\"" + unit->title + "\" is used twice");
+            file.At(label).Fail("title", Quoted(unit->title) + " is used twice");
         }
         units.push_back(std::move(unit));
     }
@@ -142,7 +219,8 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
         std::set<std::string> titles;
         content.gears = ReadUnits(unitsFile, units, "gears", kMinGearKinds, titles);
         if (content.gears[0]->title != "mainGear") {
-            unitsFile.At("gears[0]").Fail("title", "the first gear must be \"mainGear\", got \"" + content.gears[0]->title + "\"");
+            unitsFile.At("gears[0]")
+                .Fail("title", "the first gear must be \"mainGear\", got " + Quoted(content.gears[0]->title));
         }
         content.enemies = ReadUnits(unitsFile, units, "enemies", 1, titles);
         std::set<std::string> enemyTitles;
@@ -155,8 +233,7 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
             const std::string label = "levels[" + std::to_string(i) + "]";
             const Reader r = levelsFile.At(label);
             if (!list[i].is_object()) r.Fail("", "expected an object");
-            const int scene = r.Integer(list[i], "scene", kFirstPlayScene);
-            if (scene > kLastPlayScene) r.Fail("scene", "expected a play scene from 1 to 9, got " + std::to_string(scene));
+            const int scene = r.Integer(list[i], "scene", kFirstPlayScene, kLastPlayScene);
             if (content.levels.count(scene)) r.Fail("scene", "scene " + std::to_string(scene) + " has two levels");
             auto level = std::make_shared<LevelModel>();
             const Json& waves = r.Array(list[i], "waves", 1);
@@ -164,7 +241,7 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
                 const Reader wr = levelsFile.At(label + ".waves[" + std::to_string(w) + "]");
                 if (!waves[w].is_object()) wr.Fail("", "expected an object");
                 WaveModel wave;
-                wave.unitsAmount = wr.Integer(waves[w], "unitsAmount", 1);
+                wave.unitsAmount = wr.Integer(waves[w], "unitsAmount", 1, kMaxWaveUnits);
                 wave.charachterCreationRate = wr.Number(waves[w], "charachterCreationRate", 0.0f, true);
                 const Json& weights = wr.Array(waves[w], "unitsWeights", 1);
                 for (std::size_t u = 0; u < weights.size(); ++u) {
@@ -174,7 +251,7 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
                     WeightedUnit unit;
                     unit.unitTitle = ur.Text(weights[u], "unitTitle");
                     if (!enemyTitles.count(unit.unitTitle)) {
-                        ur.Fail("unitTitle", "no enemy in units.json is titled \"" + unit.unitTitle + "\"");
+                        ur.Fail("unitTitle", "no enemy in units.json is titled " + Quoted(unit.unitTitle));
                     }
                     unit.weight = ur.Number(weights[u], "weight", 0.0f, true);
                     wave.unitsWeights.push_back(std::move(unit));
@@ -197,14 +274,13 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
 
 std::optional<GameContent> LoadGameContent(const std::string& dataDir, std::string& error) {
     auto read = [&](const char* name, std::string& text) {
-        std::ifstream in(dataDir + "/" + name, std::ios::binary);
-        if (!in) {
-            error = dataDir + "/" + name + ": cannot be read";
+        FileReadError readError;
+        std::optional<std::string> contents = ReadRegularFile(dataDir + "/" + name, kMaxFileBytes, readError);
+        if (!contents) {
+            error = readError.message;
             return false;
         }
-        std::ostringstream s;
-        s << in.rdbuf();
-        text = s.str();
+        text = std::move(*contents);
         return true;
     };
     std::string units;

@@ -15,6 +15,7 @@
 #include "platform/inject/template.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "units/game_unit.h"
 

@@ -2,6 +2,7 @@
 #include "content/ui_builder.h"
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

@@ -4,6 +4,7 @@
 #include "content/ui_builder.h"
 #include "core/loading_scene_controller.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

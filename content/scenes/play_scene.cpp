@@ -5,12 +5,12 @@
 
 #include "content/art/art_library.h"
 #include "content/content_loader.h"
+#include "content/scenes/main_scene_mono_installer.h"
 #include "content/ui_builder.h"
 #include "content/units/unit_templates.h"
 #include "core/audio_controller.h"
 #include "core/game_config.h"
 #include "core/game_controller.h"
-#include "core/main_scene_mono_installer.h"
 #include "core/vantor_sdk.h"
 #include "levels/level_controller.h"
 #include "platform/app/services.h"
@@ -22,6 +22,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/scene.h"
 #include "ring/playfield_controller.h"
 #include "ui/base_view.h"
 

@@ -21,6 +21,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/scene.h"
 #include "ring/gear.h"
 #include "units/auto_despawner.h"
 #include "units/enemy_searcher.h"

@@ -6,6 +6,7 @@
 #include "core/saving_system.h"
 #include "platform/analytics/analytics_sdk.h"
 #include "platform/app/services.h"
+#include "platform/base/saturating.h"
 #include "platform/inject/container.h"
 #include "platform/scene/scene_manager.h"
 #include "ui/base_view.h"
@@ -61,7 +62,7 @@ void GameController::Victory() {
     if (!isPlayingLevel) return;
     if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::Victory, 1.0f);
     isPlayingLevel = false;
-    GameModel().currentlevelIndex += 1;
+    GameModel().currentlevelIndex = SaturatingAdd(GameModel().currentlevelIndex, 1);
     SaveGame();
     OnVictoryEventHandler.Raise();
     services().analytics().LevelCompleted();

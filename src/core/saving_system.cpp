@@ -1,6 +1,7 @@
 // The save file of the player record.
 #include "core/saving_system.h"
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
@@ -23,27 +24,35 @@ template <class T>
 void WriteFile(Services& services, DataFolder& folder, const std::string& name, const T& record) {
     const std::string text = SavingSystem<T>::ToJson(record);
     std::string error;
-    if (!folder.WriteAllText(name, text, error)) {
+    std::string keptAs;
+    if (!folder.WriteAllText(name, text, error, &keptAs)) {
         services.log().Error("Save failed: " + error);
         return;
     }
+    if (!keptAs.empty()) services.log().Warning("The save that could not be loaded is kept as " + keptAs);
     services.eventLog().Write("save_written", {{"text", text}});
 }
 
+// A file that is there but not taken (unreadable, or not the record) is marked
+// so that the next save keeps it instead of writing the defaults over it.
 template <class T>
-std::optional<T> ReadFile(Services& services, const DataFolder& folder, const std::string& name, bool logLoaded) {
-    if (!folder.Exists(name)) {
-        services.log().Info("No save data to load");
-        return T{};
-    }
-    std::string error;
-    const std::optional<std::string> text = folder.ReadAllText(name, error, kMaxSaveBytes);
+std::optional<T> ReadFile(Services& services, DataFolder& folder, const std::string& name, bool logLoaded) {
+    FileReadError readError;
+    const std::optional<std::string> text = folder.ReadAllText(name, readError, kMaxSaveBytes);
     if (!text) {
-        services.log().Error("Cannot load the save: " + error);
+        if (readError.isMissing) {
+            folder.SetKeptOnNextWrite(name, false);
+            services.log().Info("No save data to load");
+            return T{};
+        }
+        folder.SetKeptOnNextWrite(name, true);
+        services.log().Error("Cannot read the save: " + readError.message);
         return std::nullopt;
     }
     if (logLoaded) services.log().Info("Loaded: " + *text);
+    std::string error;
     std::optional<T> record = SavingSystem<T>::FromJson(*text, error);
+    folder.SetKeptOnNextWrite(name, !record);
     if (!record) services.log().Error("Cannot load the save: " + folder.PathOf(name) + ": " + error);
     return record;
 }
@@ -57,22 +66,34 @@ std::string BaseName(const std::string& path) { return std::filesystem::path(pat
 
 const char* TypeName(const nlohmann::json& value) { return value.type_name(); }
 
+// A whole number written as a float ("500.0", "1e2") is still a whole number.
 bool ReadInt(const nlohmann::json& object, const char* key, std::int32_t& out, std::string& error) {
     auto it = object.find(key);
     if (it == object.end()) return true;  // missing keys keep their defaults
-    if (!it->is_number_integer()) {
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    bool fits = false;
+    if (it->is_number_unsigned()) {
+        fits = it->get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax);
+    } else if (it->is_number_integer()) {
+        fits = it->get<std::int64_t>() >= kMin && it->get<std::int64_t>() <= kMax;
+    } else if (it->is_number_float()) {
+        const double d = it->get<double>();
+        if (!std::isfinite(d) || std::trunc(d) != d) {
+            error = std::string("\"") + key + "\" should be an integer, not " + it->dump();
+            return false;
+        }
+        fits = d >= kMin && d <= kMax;
+    } else {
         error = std::string("\"") + key + "\" should be an integer, not " + TypeName(*it);
         return false;
     }
-    const bool fits = it->is_number_unsigned()
-                          ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                          : (it->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                             it->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max());
     if (!fits) {
         error = std::string("\"") + key + "\" is out of the 32-bit range: " + it->dump();
         return false;
     }
-    out = static_cast<std::int32_t>(it->get<std::int64_t>());
+    out = it->is_number_float() ? static_cast<std::int32_t>(it->get<double>())
+                                : static_cast<std::int32_t>(it->get<std::int64_t>());
     return true;
 }
 
@@ -150,7 +171,7 @@ std::optional<T> SavingSystem<T>::LoadJsonData(Services& services) {
 
 template <class T>
 std::optional<T> SavingSystem<T>::LoadJsonData(Services& services, const std::string& path) {
-    const DataFolder folder = FolderOf(path);
+    DataFolder folder = FolderOf(path);
     return ReadFile<T>(services, folder, BaseName(path), false);
 }
 

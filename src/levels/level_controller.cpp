@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "ring/playfield_controller.h"
 #include "ui/base_view.h"
 #include "units/game_unit.h"
@@ -76,15 +77,15 @@ void LevelController::FinishWave() {
 
 Routine LevelController::GenerateCurrentWaveEnemies() {
     for (int i = 0; i < currentWave->unitsAmount; ++i) {
-        const WeightedUnit& entry = currentWave->SelectItem(services().random());
-        if (const Template* recipe = GetEnemyByTitle(entry.unitTitle)) {
+        const WeightedUnit* entry = currentWave->SelectItem(services().random());
+        if (const Template* recipe = entry ? GetEnemyByTitle(entry->unitTitle) : nullptr) {
             GameObject& instance = scene().Instantiate(*recipe);
             GameUnit* unit = instance.GetComponent<GameUnit>();
             currentWaveEnemies.emplace_back(unit);
             glm::vec2 viewport;
             const glm::vec3 spawn = GetSpawnPositionOnCameraBorder(viewport);
             instance.transform().SetPosition(spawn);
-            services().eventLog().Write("unit_spawned", {{"title", entry.unitTitle},
+            services().eventLog().Write("unit_spawned", {{"title", entry->unitTitle},
                                                           {"x", spawn.x},
                                                           {"z", spawn.z},
                                                           {"id", unit ? unit->id : 0},

@@ -7,11 +7,13 @@
 #include "platform/animation/animator.h"
 #include "platform/app/services.h"
 #include "platform/app/event_log.h"
+#include "platform/base/saturating.h"
 #include "platform/haptics/haptics.h"
 #include "platform/inject/container.h"
 #include "platform/inject/object_pool.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "ring/gear.h"
 #include "ring/playfield_controller.h"
 #include "units/game_unit.h"
@@ -33,7 +35,8 @@ void UnitDeath::Inject(const Container& container) {
 void UnitDeath::Start() {
     gameUnit = gameObject().GetComponent<GameUnit>();
     gear = gameObject().GetComponent<Gear>();
-    if (GameUnit* unit = gameUnit.Get()) death_ = unit->OnDeathEventHandler.Subscribe([this] { OnDeathEventListener(); });
+    if (GameUnit* unit = gameUnit.Get())
+        death_ = unit->OnDeathEventHandler.Subscribe([this] { OnDeathEventListener(); });
     collider = gameObject().GetComponent<Collider>();
 }
 
@@ -64,14 +67,14 @@ void UnitDeath::OnDeathEventListener() {
 }
 
 void UnitDeath::GiveCoins() {
-    int& coins = GameController::GameModel().currentlevelCoins;
-    coins += gameUnit->charachterModel->coinsToGive;
+    std::int32_t& coins = GameController::GameModel().currentlevelCoins;
+    coins = SaturatingAdd(coins, gameUnit->charachterModel->coinsToGive);
     if (GameController* game = gameController.Get()) game->OnCoinsUpdateEventHandler.Raise(coins);
 }
 
 void UnitDeath::GiveEnergy() {
-    int& energy = GameController::GameModel().currentlevelEnergy;
-    energy += gameUnit->charachterModel->energyToGive;
+    std::int32_t& energy = GameController::GameModel().currentlevelEnergy;
+    energy = SaturatingAdd(energy, gameUnit->charachterModel->energyToGive);
     if (GameController* game = gameController.Get()) game->OnEnergyUpdateEventHandler.Raise(energy);
 }
 
@@ -86,9 +89,8 @@ void UnitDeath::DestroyGameObject() {
     if (unit && unit->unitType == UnitType::Enemy) {
         if (GameController* game = gameController.Get()) {
             const int coins = unit->charachterModel ? unit->charachterModel->coinsToGive : 0;
-            game->OnCreateFloatingTextEventHandler.Raise(position + glm::vec3(0.0f, 1.0f, 0.0f),
-                                                         "<sprite index=1>+" + std::to_string(coins),
-                                                         ColorType::Yellow);
+            game->OnCreateFloatingTextEventHandler.Raise(
+                position + glm::vec3(0.0f, 1.0f, 0.0f), "<sprite index=1>+" + std::to_string(coins), ColorType::Yellow);
         }
     }
     scene().Destroy(gameObject());

@@ -5,10 +5,11 @@
 
 namespace gw {
 
-const WeightedUnit& WaveModel::SelectItem(Random& random) const {
+const WeightedUnit* WaveModel::SelectItem(Random& random) const {
     WeightedSelector<const WeightedUnit*> selector;
     for (const WeightedUnit& unit : unitsWeights) selector.Add(&unit, unit.weight);
-    return *selector.Pick(random);
+    const WeightedUnit* const* picked = selector.Pick(random);
+    return picked ? *picked : nullptr;
 }
 
 }  // namespace gw

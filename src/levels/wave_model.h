@@ -18,8 +18,8 @@ struct WaveModel {
     float charachterCreationRate = 1.0f;
     std::vector<WeightedUnit> unitsWeights;
 
-    // One entry drawn by weight. Precondition: at least one positive weight.
-    const WeightedUnit& SelectItem(Random& random) const;
+    // One entry drawn by weight; null when no entry has a positive weight.
+    const WeightedUnit* SelectItem(Random& random) const;
 };
 
 struct LevelModel {

@@ -11,6 +11,7 @@
 #include "platform/inject/container.h"
 #include "platform/inject/template.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "ring/gear.h"
 
 namespace gw {

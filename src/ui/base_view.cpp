@@ -7,6 +7,7 @@
 #include "platform/inject/template.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "ui/screen_view.h"
 #include "ui/ui_animator_controller.h"

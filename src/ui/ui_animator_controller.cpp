@@ -3,6 +3,7 @@
 
 #include "platform/flow/tween.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/canvas_group.h"
 
 namespace gw {

@@ -32,9 +32,12 @@ std::string Levels(const std::string& firstWave) {
     std::string text = R"({"levels":[)";
     for (int scene = 1; scene <= 9; ++scene) {
         if (scene > 1) text += ",";
-        text += R"({"scene":)" + std::to_string(scene) + R"(,"waves":[)" +
-                (scene == 1 ? firstWave : R"({"unitsAmount":1,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})") +
-                "]}";
+        text +=
+            R"({"scene":)" + std::to_string(scene) + R"(,"waves":[)" +
+            (scene == 1
+                 ? firstWave
+                 : R"({"unitsAmount":1,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})") +
+            "]}";
     }
     return text + "]}";
 }
@@ -73,25 +76,66 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
         {"unknown enemy", kUnits, Levels(Replace(goodWave, "grunt", "ghost")),
          R"(levels.json: levels[0].waves[0].unitsWeights[0]: field "unitTitle": no enemy in units.json is titled "ghost")"},
         {"empty wave", kUnits, Levels(Replace(goodWave, R"("unitsAmount":3)", R"("unitsAmount":0)")),
-         R"(levels[0].waves[0]: field "unitsAmount": expected a whole number >= 1)"},
+         R"(levels[0].waves[0]: field "unitsAmount": expected a whole number from 1 to 10000, got 0)"},
         {"zero weight", kUnits, Levels(Replace(goodWave, R"("weight":1)", R"("weight":0)")),
          R"(field "weight": expected a number > 0)"},
         {"no waves", kUnits, Replace(Levels(goodWave), "[" + goodWave + "]", "[]"),
          R"(levels[0]: field "waves": expected at least 1 entries, got 0)"},
         {"missing scene", kUnits, Replace(Levels(goodWave), R"("scene":9)", R"("scene":8)"),
          R"(levels[8]: field "scene": scene 8 has two levels)"},
+        // Values that pass as doubles but are stored as 0 in a float.
+        {"weight zero as float", kUnits, Levels(Replace(goodWave, R"("weight":1)", R"("weight":1e-50)")),
+         R"(field "weight": expected a number > 0 and <= 1e+06, got 1e-50)"},
+        {"hp zero as float", Replace(kUnits, R"("maxHP":10)", R"("maxHP":1e-50)"), Levels(goodWave),
+         R"(enemies[0] "grunt": field "maxHP": expected a number > 0)"},
+        {"creation rate zero as float", kUnits,
+         Levels(Replace(goodWave, R"("charachterCreationRate":1)", R"("charachterCreationRate":1e-50)")),
+         R"(field "charachterCreationRate": expected a number > 0)"},
+        // Rewards and stats far out of any sane range.
+        {"coins that overflow a sum", Replace(kUnits, R"("coinsToGive":3)", R"("coinsToGive":2147483647)"),
+         Levels(goodWave), R"(field "coinsToGive": expected a whole number from 0 to 1000000, got 2147483647)"},
+        {"energy beyond 64 bits", Replace(kUnits, R"("energyToGive":2)", R"("energyToGive":18446744073709551615)"),
+         Levels(goodWave), R"(field "energyToGive": expected a whole number from 0 to 1000000)"},
+        {"huge attack", Replace(kUnits, R"("attack":2,)", R"("attack":1e30,)"), Levels(goodWave),
+         R"(field "attack": expected a number >= 0 and <= 1e+06, got 1e+30)"},
+        {"scene out of range", kUnits, Replace(Levels(goodWave), R"("scene":9)", R"("scene":10)"),
+         R"(levels[8]: field "scene": expected a whole number from 1 to 9, got 10)"},
+        // Messages quote a bounded excerpt, whatever the value.
+        {"long string", Replace(kUnits, R"("maxHP":10)", R"("maxHP":")" + std::string(1 << 20, 'x') + '"'),
+         Levels(goodWave), R"(field "maxHP": expected a number, got "xxxxxxxxxx)"},
+        {"nested value", Replace(kUnits, R"("maxHP":10)", R"("maxHP":[[1,2],{"a":3}])"), Levels(goodWave),
+         R"(field "maxHP": expected a number, got an array)"},
+        {"deep nesting",
+         Replace(kUnits, R"("maxHP":10)", R"("maxHP":)" + std::string(100000, '[') + std::string(100000, ']')),
+         Levels(goodWave), "units.json: nested more than 64 levels deep"},
+        {"brackets inside strings do not nest", Replace(kUnits, R"("title":"grunt")", R"("title":"[[[[")"),
+         Levels(goodWave), R"(no enemy in units.json is titled "grunt")"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(ParseGameContent(c.units, c.levels, error)) << c.label;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.label << "\n  got: " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.label << "\n  got: " << error.substr(0, 300);
+        EXPECT_LT(error.size(), 300u) << c.label;
     }
 }
 
-TEST(ContentLoader, MissingFolderIsReported) {
+TEST(ContentLoader, WholeNumbersWrittenAsFloatsAreWholeNumbers) {
+    const std::string wave =
+        R"({"unitsAmount":3.0,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})";
+    std::string error;
+    const auto content =
+        ParseGameContent(Replace(kUnits, R"("coinsToGive":3)", R"("coinsToGive":1e2)"), Levels(wave), error);
+    ASSERT_TRUE(content) << error;
+    EXPECT_EQ(content->enemies[0]->coinsToGive, 100);
+    EXPECT_EQ(content->levels.at(1)->waves[0].unitsAmount, 3);
+}
+
+TEST(ContentLoader, MissingOrSpecialFilesAreReported) {
     std::string error;
     EXPECT_FALSE(LoadGameContent("/nonexistent", error));
-    EXPECT_NE(error.find("/nonexistent/units.json: cannot be read"), std::string::npos) << error;
+    EXPECT_NE(error.find("/nonexistent/units.json: No such file"), std::string::npos) << error;
+    EXPECT_FALSE(LoadGameContent("/dev/null", error));  // a device, not a folder of files
+    EXPECT_NE(error.find("/dev/null/units.json: "), std::string::npos) << error;
 }
 
 }  // namespace

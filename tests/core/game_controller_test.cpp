@@ -101,5 +101,36 @@ TEST_F(GameControllerTest, EveryRaiseIsLoggedEvenWithoutSubscribers) {
     EXPECT_EQ(Count(R"("event":"OnCreateFloatingTextEventHandler")"), texts + 1);
 }
 
+TEST_F(GameControllerTest, ARejectedSaveIsKeptWhenTheDefaultsAreSaved) {
+    const std::string progress = R"({"softCurrencyAmount":500,"currentlevelIndex":5,"isSoundOn":"off"})";
+    dir.Write("GameModel", progress);
+    GameController& game = Start();
+    EXPECT_EQ(GameController::GameModel(), GameModel{});
+    game.isPlayingLevel = true;
+    game.Victory();
+    EXPECT_EQ(dir.Read("GameModel.broken"), progress);
+    EXPECT_NE(dir.Read("GameModel").find(R"("currentlevelIndex":1,)"), std::string::npos);
+    EXPECT_EQ(Count("is kept as"), 1u);
+}
+
+TEST_F(GameControllerTest, AProgressWrittenWithFloatsIsTakenAsIs) {
+    dir.Write("GameModel", R"({"softCurrencyAmount":500.0,"currentlevelIndex":5.0})");
+    GameController& game = Start();
+    game.isPlayingLevel = true;
+    game.Victory();
+    EXPECT_EQ(GameController::GameModel().softCurrencyAmount, 500);
+    EXPECT_EQ(GameController::GameModel().currentlevelIndex, 6);
+    EXPECT_FALSE(dir.Exists("GameModel.broken"));
+}
+
+TEST_F(GameControllerTest, VictoryAtTheLastLevelIndexStaysThereInsteadOfGoingNegative) {
+    dir.Write("GameModel", SavingSystem<GameModel>::ToJson(GameModel{0, 0, 2147483647, 0, 0, true, true, true, true}));
+    GameController& game = Start();
+    game.isPlayingLevel = true;
+    game.Victory();
+    EXPECT_EQ(GameController::GameModel().currentlevelIndex, 2147483647);
+    EXPECT_NE(dir.Read("GameModel").find(R"("currentlevelIndex":2147483647,)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace gw

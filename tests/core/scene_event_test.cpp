@@ -10,6 +10,7 @@
 
 #include "core/color_type.h"
 #include "core/game_controller.h"
+#include "platform/scene/find_object.h"
 #include "support/event_lines.h"
 #include "support/test_engine.h"
 

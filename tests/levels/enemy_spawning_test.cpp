@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "levels/level_scene.h"
+#include "level_scene.h"
 #include "platform/base/random.h"
 #include "platform/physics/physics.h"
 #include "support/event_lines.h"
@@ -134,7 +134,7 @@ TEST_P(WeightedChoiceTest, DrawsEachEntryInProportionToItsWeight) {
     constexpr int kDraws = 8000;
     std::vector<int> counts(c.weights.size(), 0);
     for (int i = 0; i < kDraws; ++i) {
-        const WeightedUnit& picked = wave.SelectItem(random);
+        const WeightedUnit& picked = *wave.SelectItem(random);
         ++counts[static_cast<std::size_t>(&picked - wave.unitsWeights.data())];
     }
     for (std::size_t i = 0; i < counts.size(); ++i) {

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "levels/level_scene.h"
+#include "level_scene.h"
 #include "support/event_lines.h"
 #include "support/param_name.h"
+#include "levels/wave_model.h"
+#include "platform/base/random.h"
 
 namespace gw {
 namespace {
@@ -156,6 +158,27 @@ TEST(LevelFlow, ADefeatWhileTheStoreIsOpenIsIgnored) {
     scene.ring.currentGears[0]->gameUnit->ReceiveDamage(1000.0f);
     EXPECT_EQ(scene.Count(R"("event":"screen_opened","type":"Defeat")"), 0u);
     EXPECT_EQ(scene.Count(R"("name":"level_failed")"), 0u);
+}
+
+TEST(LevelFlow, CoinsAndEnergyStopAtTheLargestValueInsteadOfWrapping) {
+    LevelScene scene;
+    scene.SpawnWholeWave();
+    GameModel& record = GameController::GameModel();
+    record.currentlevelCoins = 2147483647 - 1;
+    record.currentlevelEnergy = 2147483647 - 1;
+    scene.HitAllEnemies(1000.0f);
+    EXPECT_EQ(record.currentlevelCoins, 2147483647);
+    EXPECT_EQ(record.currentlevelEnergy, 2147483647);
+}
+
+TEST(WaveModel, SelectsNothingWhenNoWeightIsPositive) {
+    WaveModel wave;
+    wave.unitsWeights = {{"never", 0.0f}, {"also never", -1.0f}};
+    Random random(5);
+    EXPECT_EQ(wave.SelectItem(random), nullptr);
+    wave.unitsWeights.push_back({"only", 2.0f});
+    ASSERT_NE(wave.SelectItem(random), nullptr);
+    EXPECT_EQ(wave.SelectItem(random)->unitTitle, "only");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene/find_object.h"
 #include "platform/scene/game_object.h"
 #include "ring/playfield_controller.h"
 #include "support/gear_table.h"

@@ -6,7 +6,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "levels/level_scene.h"
+#include "level_scene.h"
 #include "platform/scene/scene.h"
 #include "support/param_name.h"
 

@@ -7,6 +7,7 @@
 #include "platform/flow/tween.h"
 #include "platform/inject/container.h"
 #include "platform/inject/template.h"
+#include "platform/scene/find_object.h"
 #include "ring/gear.h"
 #include "ring/playfield_controller.h"
 #include "support/gear_table.h"

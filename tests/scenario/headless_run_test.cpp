@@ -1,6 +1,8 @@
 // Runs the gearward binary headless and reads its event log.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -19,10 +20,10 @@ struct RunResult {
 
 std::string Binary() { return GW_BINARY_PATH; }
 
-// Runs a gearward binary; `out` is its standard output, or its standard error when `stderrOnly`.
-RunResult Run(const std::string& args, bool stderrOnly, const std::string& binary = Binary()) {
+// Runs the binary (or `program`); `out` is its standard output, or its standard error when `stderrOnly`.
+RunResult RunProgram(const std::string& args, bool stderrOnly, const std::string& program = Binary()) {
     RunResult result;
-    const std::string command = binary + " " + args + (stderrOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
+    const std::string command = program + " " + args + (stderrOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
@@ -33,8 +34,8 @@ RunResult Run(const std::string& args, bool stderrOnly, const std::string& binar
     return result;
 }
 
-RunResult RunGearward(const std::string& args) { return Run(args, false); }
-RunResult RunWithStderr(const std::string& args) { return Run(args, true); }
+RunResult RunGearward(const std::string& args) { return RunProgram(args, false); }
+RunResult RunWithStderr(const std::string& args) { return RunProgram(args, true); }
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -59,6 +60,20 @@ public:
         const auto p = path_ / name;
         if (!text.empty()) std::ofstream(p) << text;
         return p.string();
+    }
+    std::string Folder(const std::string& name) const {
+        std::filesystem::create_directories(path_ / name);
+        return (path_ / name).string();
+    }
+    std::string Fifo(const std::string& name) const {
+        ::mkfifo((path_ / name).c_str(), 0600);
+        return (path_ / name).string();
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(path_ / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
 private:
@@ -113,6 +128,9 @@ TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
         {"--headless --scene 77 --max-seconds 1", "--scene"},
         {"--headless --script " + badScript, "line 2"},
         {"--headless --script " + dir.File("missing.txt"), "--script"},
+        {"--headless --script /dev/zero", "--script: cannot read /dev/zero: is not a regular file"},
+        {"--headless --script " + dir.Folder("scripts"), "is a folder"},
+        {"--headless --script " + dir.Fifo("fifo"), "is not a regular file"},
         {"--headless --log /nonexistent/dir/log.jsonl", "--log"},
     };
     for (const Case& c : cases) {
@@ -131,7 +149,7 @@ TEST(HeadlessRun, ContentIsFoundBesideTheExecutableOrWhereContentPoints) {
     const std::string copied = (game / "gearward").string();
     const std::string args = "--headless --seed 3 --max-seconds 0.5";
 
-    RunResult run = ::Run(args, true, copied);
+    RunResult run = RunProgram(args, true, copied);
     EXPECT_EQ(run.status, 1) << "a copied game without its content";
     EXPECT_NE(run.out.find("cannot find the game's content at '" + (game / "content").string() + "'"),
               std::string::npos)
@@ -139,20 +157,56 @@ TEST(HeadlessRun, ContentIsFoundBesideTheExecutableOrWhereContentPoints) {
 
     fs::create_directories(game / "content");
     fs::copy(fs::path(GW_TEST_CONTENT_DIR) / "data", game / "content" / "data", fs::copy_options::recursive);
-    run = ::Run(args, true, copied);
+    run = RunProgram(args, true, copied);
     EXPECT_EQ(run.status, 0) << run.out;
 
     const fs::path broken = dir.path() / "broken";
     fs::copy(game / "content", broken, fs::copy_options::recursive);
     std::ofstream(broken / "data" / "levels.json") << "{\"levels\": [";
-    run = ::Run(args + " --content " + broken.string(), true, copied);
+    run = RunProgram(args + " --content " + broken.string(), true, copied);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("broken content"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("levels.json"), std::string::npos) << run.out;
 
-    run = ::Run(args + " --content " + dir.File("nowhere"), true, copied);
+    run = RunProgram(args + " --content " + dir.File("nowhere"), true, copied);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.out.find("--content"), std::string::npos) << run.out;
+}
+
+std::size_t Count(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
+TEST(HeadlessRun, AnEventLogThatCannotBeWrittenFailsTheRun) {
+    const RunResult run = RunWithStderr("--headless --seed 1 --max-seconds 1 --log /dev/full");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(Count(run.out, "gearward: --log: cannot write the event log to '/dev/full': No space left on device"), 1u)
+        << run.out;
+}
+
+// The record as saved, with the sound switched off: the play scene applies the
+// switch at its start, which saves.
+constexpr const char* kSavedProgress =
+    R"({"softCurrencyAmount":500,"hardCurrencyAmount":0,"currentlevelIndex":5,"currentlevelCoins":0,)"
+    R"("currentlevelEnergy":0,"isMusicOn":true,"isSoundOn":false,"isVibroOn":true,"isStartTutorialWasShown":true})";
+
+TEST(HeadlessRun, AFullDiskKeepsTheOldSaveAndThePlayGoesOn) {
+    TempDir dir;
+    const std::string data = dir.Folder("data");
+    dir.File("data/GameModel", kSavedProgress);
+    // Root writes through folder permissions, so a file size limit stands in for
+    // the full disk; its signal is ignored so that writes fail instead.
+    const RunResult run = RunProgram("-c 'ulimit -f 0; trap \"\" XFSZ; exec " + Binary() +
+                                         " --headless --seed 1 --max-seconds 4 --log - --data-dir " + data + "'",
+                                     false, "/bin/sh");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Count(run.out, R"(Save failed: )"), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "save_written"), 0u) << run.out;
+    EXPECT_NE(run.out.find(R"({"t":4,"frame":240,"event":"run_ended","reason":"max-seconds"})"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(dir.Read("data/GameModel"), kSavedProgress);
 }
 
 // Width and height from a PNG's header chunk.
@@ -170,12 +224,22 @@ std::pair<int, int> PngSize(const std::string& path) {
 TEST(WindowedRun, ScreenshotAtAGameTimeWritesThePortraitWindowAndEnds) {
     TempDir dir;
     const std::string shot = dir.File("shot.png");
-    const RunResult run = RunGearward("--seed 2 --data-dir " + dir.File("data") + " --screenshot " + shot +
-                                      " --at 1 --log -");
+    const RunResult run =
+        RunGearward("--seed 2 --data-dir " + dir.File("data") + " --screenshot " + shot + " --at 1 --log -");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(PngSize(shot), std::make_pair(540, 960));
     EXPECT_NE(run.out.find(R"("event":"render_stats")"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(R"("reason":"screenshot")"), std::string::npos) << run.out;
+}
+
+TEST(WindowedRun, WithoutAPerUserFolderItWarnsOnceThatProgressIsNotKept) {
+    TempDir dir;
+    const RunResult run = RunProgram(
+        "-u HOME -u XDG_DATA_HOME " + Binary() + " --seed 2 --screenshot " + dir.File("shot.png") + " --at 0.1", true,
+        "env");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Count(run.out, "no per-user data folder"), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "kept in memory"), 1u) << run.out;
 }
 
 }  // namespace

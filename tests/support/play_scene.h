@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "content/game.h"
+#include "platform/scene/find_object.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
 

@@ -6,7 +6,7 @@
 #include "platform/flow/event.h"
 #include "platform/render/material.h"
 #include "support/param_name.h"
-#include "units/unit_scene.h"
+#include "unit_scene.h"
 
 namespace gw {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/flow/event.h"
-#include "units/unit_scene.h"
+#include "unit_scene.h"
 
 namespace gw {
 namespace {

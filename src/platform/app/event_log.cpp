@@ -145,9 +145,11 @@ bool EventLog::Open(const std::string& path, std::string& error) {
         error = "event log: no file name given";
         return false;
     }
+    writeError_.clear();
     if (path == "-") {
         file_ = stdout;
         ownsFile_ = false;
+        name_ = "standard output";
         return true;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -158,11 +160,13 @@ bool EventLog::Open(const std::string& path, std::string& error) {
     std::setvbuf(file, nullptr, _IOFBF, kFileBufferSize);
     file_ = file;
     ownsFile_ = true;
+    name_ = "'" + path + "'";
     return true;
 }
 
 void EventLog::OpenMemory() {
     Close();
+    writeError_.clear();
     memory_.clear();
     isMemory_ = true;
 }
@@ -173,7 +177,8 @@ void EventLog::SetFrame(double time, std::int64_t frame) {
 }
 
 void EventLog::Write(std::string_view event, std::span<const Field> fields) {
-    if (!IsOpen()) return;
+    // A log with a hole in it would mislead whoever reads it; stop at the first failure.
+    if (!IsOpen() || !writeError_.empty()) return;
     line_.clear();
     AppendLine(line_, time_, frame_, event, fields);
     line_ += '\n';
@@ -181,11 +186,15 @@ void EventLog::Write(std::string_view event, std::span<const Field> fields) {
         memory_ += line_;
         return;
     }
-    std::fwrite(line_.data(), 1, line_.size(), file_);
+    if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) RememberWriteError();
 }
 
 void EventLog::Flush() {
-    if (file_ != nullptr) std::fflush(file_);
+    if (file_ != nullptr && writeError_.empty() && std::fflush(file_) != 0) RememberWriteError();
+}
+
+void EventLog::RememberWriteError() {
+    if (writeError_.empty()) writeError_ = "cannot write the event log to " + name_ + ": " + std::strerror(errno);
 }
 
 std::string EventLog::FormatLine(double time, std::int64_t frame, std::string_view event,

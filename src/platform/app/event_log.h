@@ -82,11 +82,15 @@ public:
 
     // The engine calls this at the start of each frame.
     void SetFrame(double time, std::int64_t frame);
+    // After the first failed write (a full disk, a closed pipe) nothing more
+    // is written and writeError() says what went wrong.
     void Write(std::string_view event, std::initializer_list<Field> fields = {}) {
         Write(event, std::span<const Field>(fields.begin(), fields.size()));
     }
     void Write(std::string_view event, std::span<const Field> fields);
     void Flush();
+    // Empty while every write has succeeded.
+    const std::string& writeError() const { return writeError_; }
 
     // The line Write would write, without the newline.
     static std::string FormatLine(double time, std::int64_t frame, std::string_view event,
@@ -94,14 +98,17 @@ public:
 
 private:
     void Close();
+    void RememberWriteError();
 
     std::FILE* file_ = nullptr;
+    std::string name_;  // for messages
     bool ownsFile_ = false;
     bool isMemory_ = false;
     std::string memory_;
     double time_ = 0.0;
     std::int64_t frame_ = 0;
     std::string line_;  // reused so a Write does not allocate once warmed up
+    std::string writeError_;
 };
 
 }  // namespace gw

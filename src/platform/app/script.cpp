@@ -6,6 +6,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/base/text_excerpt.h"
+
 namespace gw {
 namespace {
 
@@ -43,7 +45,7 @@ const ScriptActionSpec* FindAction(const std::vector<ScriptActionSpec>& actions,
     return nullptr;
 }
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string Quoted(std::string_view word) { return "'" + Excerpt(word) + "'"; }
 
 // Empty when the word is a valid argument of that kind.
 std::string CheckArg(ScriptArg kind, std::string_view word) {
@@ -63,7 +65,8 @@ std::string CheckArg(ScriptArg kind, std::string_view word) {
             if (!std::isfinite(value)) return "is not a finite number: " + Quoted(word);
             return {};
         }
-        case ScriptArg::Word: return {};
+        case ScriptArg::Word:
+            return {};
     }
     return {};
 }
@@ -121,8 +124,7 @@ std::optional<Script> Script::Parse(std::string_view text, const std::vector<Scr
 
         const std::size_t given = words.size() - 3;
         if (given != spec->args.size()) {
-            return fail(Quoted(name) + " takes " + ArgumentCount(spec->args.size()) + ", got " +
-                        std::to_string(given));
+            return fail(Quoted(name) + " takes " + ArgumentCount(spec->args.size()) + ", got " + std::to_string(given));
         }
 
         ScriptAction action;

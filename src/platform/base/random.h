@@ -37,13 +37,14 @@ public:
     }
     bool Empty() const { return items_.empty(); }
     std::size_t Size() const { return items_.size(); }
-    // Precondition: not empty.
-    const T& Pick(Random& random) const {
+    // Null when nothing can be picked (no item had a positive weight).
+    const T* Pick(Random& random) const {
+        if (items_.empty()) return nullptr;
         const float roll = random.Value() * total_;
         for (const auto& entry : items_) {
-            if (roll < entry.second) return entry.first;
+            if (roll < entry.second) return &entry.first;
         }
-        return items_.back().first;
+        return &items_.back().first;
     }
 
 private:

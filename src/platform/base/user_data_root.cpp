@@ -5,9 +5,13 @@
 
 namespace gw {
 
-std::string DataFolder::UserRoot() {
+std::string DataFolder::UserRoot(std::string& error) {
     char* path = SDL_GetPrefPath("Gearward", "Gearward");
-    if (!path) return {};
+    if (!path) {
+        error = SDL_GetError();
+        if (error.empty()) error = "the system names none";
+        return {};
+    }
     std::string root(path);
     SDL_free(path);
     return root;

@@ -6,6 +6,7 @@
 #include "platform/app/services.h"
 #include "platform/base/screen.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace gw {
 

@@ -125,19 +125,4 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-// First active component of type T in the scene, in creation order.
-template <class T>
-T* FindObjectOfType(const Scene& scene);
-
 }  // namespace gw
-
-#include "platform/scene/scene.h"
-
-template <class T>
-T* gw::FindObjectOfType(const Scene& scene) {
-    for (GameObject* object : scene.AllObjects()) {
-        if (!object->activeInHierarchy()) continue;
-        if (T* t = object->GetComponent<T>()) return t;
-    }
-    return nullptr;
-}

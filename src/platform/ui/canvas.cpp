@@ -7,6 +7,7 @@
 #include "platform/base/screen.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 

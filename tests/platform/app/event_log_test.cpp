@@ -219,6 +219,23 @@ TEST_F(EventLogFileTest, OpenFailureNamesThePathAndTheReason) {
     log.Write("ignored");
 }
 
+TEST_F(EventLogFileTest, AFailedWriteIsRememberedAndStopsTheLog) {
+    EventLog log;
+    std::string error;
+    ASSERT_TRUE(log.Open("/dev/full", error)) << error;
+    log.Write("first");
+    EXPECT_EQ(log.writeError(), "") << "still buffered";
+    log.Flush();
+    EXPECT_EQ(log.writeError(), "cannot write the event log to '/dev/full': No space left on device");
+    log.Write(std::string(1 << 17, 'x'));  // past the buffer: would reach the file at once
+    log.Flush();
+    EXPECT_EQ(log.writeError(), "cannot write the event log to '/dev/full': No space left on device");
+
+    const std::string path = Path("events.jsonl");
+    ASSERT_TRUE(log.Open(path, error)) << error;
+    EXPECT_EQ(log.writeError(), "") << "a new file starts clean";
+}
+
 TEST_F(EventLogFileTest, DashWritesToStandardOutput) {
     testing::internal::CaptureStdout();
     {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace gw {
@@ -26,6 +30,7 @@ protected:
     test::TempDir dir;
     DataFolder folder{dir.path()};
     std::string error;
+    FileReadError readError;
 };
 
 TEST_F(DataFolderOnDisk, WhatIsWrittenReadsBackByteForByte) {
@@ -33,17 +38,17 @@ TEST_F(DataFolderOnDisk, WhatIsWrittenReadsBackByteForByte) {
     ASSERT_TRUE(folder.WriteAllText("save.json", text, error)) << error;
     EXPECT_TRUE(folder.Exists("save.json"));
     EXPECT_EQ(dir.Read("save.json"), text);
-    const auto back = folder.ReadAllText("save.json", error);
-    ASSERT_TRUE(back) << error;
+    const auto back = folder.ReadAllText("save.json", readError);
+    ASSERT_TRUE(back) << readError.message;
     EXPECT_EQ(*back, text);
 }
 
 TEST_F(DataFolderOnDisk, AWriteReplacesTheWholeFile) {
     ASSERT_TRUE(folder.WriteAllText("save.json", std::string(1000, 'x'), error)) << error;
     ASSERT_TRUE(folder.WriteAllText("save.json", "short", error)) << error;
-    EXPECT_EQ(folder.ReadAllText("save.json", error).value_or("?"), "short");
+    EXPECT_EQ(folder.ReadAllText("save.json", readError).value_or("?"), "short");
     ASSERT_TRUE(folder.WriteAllText("save.json", "", error)) << error;
-    EXPECT_EQ(folder.ReadAllText("save.json", error).value_or("?"), "");
+    EXPECT_EQ(folder.ReadAllText("save.json", readError).value_or("?"), "");
 }
 
 TEST_F(DataFolderOnDisk, AWriteLeavesNoTemporaryFileBehind) {
@@ -69,58 +74,164 @@ TEST_F(DataFolderOnDisk, AnUnwritableFolderIsReportedByPath) {
     EXPECT_FALSE(blocked.Exists("save.json"));
 }
 
-TEST_F(DataFolderOnDisk, AFailedWriteKeepsTheOldContents) {
+TEST_F(DataFolderOnDisk, AFullDiskKeepsTheOldContents) {
     ASSERT_TRUE(folder.WriteAllText("save.json", "good", error)) << error;
-    // The temporary file cannot be made when a folder is sitting on its name.
-    fs::create_directory(dir.File("save.json.tmp"));
-    EXPECT_FALSE(folder.WriteAllText("save.json", "bad", error));
+    {
+        const test::FileSizeLimit full(2);
+        EXPECT_FALSE(folder.WriteAllText("save.json", "a longer text that does not fit", error));
+    }
     EXPECT_NE(error.find(folder.PathOf("save.json")), std::string::npos) << error;
-    EXPECT_EQ(folder.ReadAllText("save.json", error).value_or("?"), "good");
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_EQ(folder.ReadAllText("save.json", readError).value_or("?"), "good");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"save.json"});
+}
+
+// A finished child's process id: nobody is writing under that id any more.
+pid_t DeadProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(DataFolderOnDisk, TemporaryFilesOfDeadWritersAreRemovedAndOthersLeftAlone) {
+    const std::string dead = "save.json.tmp-" + std::to_string(DeadProcessId()) + "-0";
+    const std::string alive = "save.json.tmp-" + std::to_string(::getppid()) + "-0";
+    const std::string otherFile = "settings.json.tmp-" + std::to_string(DeadProcessId()) + "-0";
+    for (const std::string& name : {dead, alive, otherFile}) dir.Write(name, "partial");
+    ASSERT_TRUE(folder.WriteAllText("save.json", "new", error)) << error;
+    std::vector<std::string> names = Listing(dir.path());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{"save.json", alive, otherFile};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(DataFolderOnDisk, ATemporaryNameAlreadyTakenIsNeverWrittenOver) {
+    const std::string taken = "save.json.tmp-" + std::to_string(::getpid()) + "-0";
+    dir.Write(taken, "another writer's file");
+    ASSERT_TRUE(folder.WriteAllText("save.json", "new", error)) << error;
+    EXPECT_EQ(dir.Read(taken), "another writer's file");
+    EXPECT_EQ(dir.Read("save.json"), "new");
+}
+
+TEST_F(DataFolderOnDisk, AKeptFileMovesAsideOnceAndTheNewestIsKept) {
+    dir.Write("save.json.broken", "older");
+    dir.Write("save.json", "unreadable to the game");
+    folder.SetKeptOnNextWrite("save.json", true);
+    std::string keptAs;
+    ASSERT_TRUE(folder.WriteAllText("save.json", "first", error, &keptAs)) << error;
+    EXPECT_EQ(keptAs, folder.PathOf("save.json.broken"));
+    EXPECT_EQ(dir.Read("save.json.broken"), "unreadable to the game");
+    EXPECT_EQ(dir.Read("save.json"), "first");
+
+    keptAs.clear();
+    ASSERT_TRUE(folder.WriteAllText("save.json", "second", error, &keptAs)) << error;
+    EXPECT_EQ(keptAs, "");
+    EXPECT_EQ(dir.Read("save.json.broken"), "unreadable to the game");
+    EXPECT_EQ(dir.Read("save.json"), "second");
+}
+
+TEST_F(DataFolderOnDisk, AFileNoLongerMarkedOrAlreadyGoneIsNotKept) {
+    dir.Write("save.json", "was fine after all");
+    folder.SetKeptOnNextWrite("save.json", true);
+    folder.SetKeptOnNextWrite("save.json", false);
+    std::string keptAs;
+    ASSERT_TRUE(folder.WriteAllText("save.json", "new", error, &keptAs)) << error;
+    EXPECT_EQ(keptAs, "");
+    EXPECT_FALSE(dir.Exists("save.json.broken"));
+
+    folder.SetKeptOnNextWrite("gone.json", true);
+    ASSERT_TRUE(folder.WriteAllText("gone.json", "new", error, &keptAs)) << error;
+    EXPECT_EQ(keptAs, "");
+    EXPECT_FALSE(dir.Exists("gone.json.broken"));
+}
+
+TEST_F(DataFolderOnDisk, AKeptFileThatCannotMoveAsideIsNotWrittenOver) {
+    dir.Write("save.json", "the player's only copy");
+    fs::create_directories(dir.File("save.json.broken/blocker"));  // a file cannot replace a folder
+    folder.SetKeptOnNextWrite("save.json", true);
+    EXPECT_FALSE(folder.WriteAllText("save.json", "defaults", error));
+    EXPECT_NE(error.find("not written over"), std::string::npos) << error;
+    EXPECT_EQ(dir.Read("save.json"), "the player's only copy");
+    std::vector<std::string> names = Listing(dir.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"save.json", "save.json.broken"}));
+}
+
+TEST_F(DataFolderOnDisk, ExistsIsFalseOnlyWhenNothingIsThere) {
+    fs::create_symlink("loop", dir.File("loop"));
+    dir.Write("file", "x");
+    EXPECT_TRUE(folder.Exists("loop"));
+    EXPECT_TRUE(folder.Exists("file"));
+    EXPECT_FALSE(folder.Exists("nothing"));
+    EXPECT_FALSE(folder.Exists("file/inside"));
 }
 
 TEST_F(DataFolderOnDisk, ReadingAMissingFileReportsThePath) {
     EXPECT_FALSE(folder.Exists("nothing.json"));
-    EXPECT_FALSE(folder.ReadAllText("nothing.json", error));
-    EXPECT_NE(error.find(folder.PathOf("nothing.json")), std::string::npos) << error;
+    EXPECT_FALSE(folder.ReadAllText("nothing.json", readError));
+    EXPECT_TRUE(readError.isMissing);
+    EXPECT_NE(readError.message.find(folder.PathOf("nothing.json")), std::string::npos) << readError.message;
 }
 
 TEST_F(DataFolderOnDisk, ReadingAFolderIsAnErrorNamingThePath) {
     fs::create_directory(dir.File("folder.json"));
-    EXPECT_FALSE(folder.ReadAllText("folder.json", error));
-    EXPECT_NE(error.find(folder.PathOf("folder.json")), std::string::npos) << error;
+    EXPECT_FALSE(folder.ReadAllText("folder.json", readError));
+    EXPECT_FALSE(readError.isMissing);
+    EXPECT_NE(readError.message.find(folder.PathOf("folder.json")), std::string::npos) << readError.message;
 }
 
 TEST_F(DataFolderOnDisk, AFileOverTheSizeLimitIsNotRead) {
     ASSERT_TRUE(folder.WriteAllText("big.json", std::string(100, 'x'), error)) << error;
-    EXPECT_FALSE(folder.ReadAllText("big.json", error, 99));
-    EXPECT_NE(error.find(folder.PathOf("big.json")), std::string::npos) << error;
-    EXPECT_TRUE(folder.ReadAllText("big.json", error, 100));
+    EXPECT_FALSE(folder.ReadAllText("big.json", readError, 99));
+    EXPECT_NE(readError.message.find(folder.PathOf("big.json")), std::string::npos) << readError.message;
+    EXPECT_TRUE(folder.ReadAllText("big.json", readError, 100));
 }
 
 TEST(DataFolderInMemory, RoundTripsWithoutTouchingTheDisk) {
     DataFolder memory;
     ASSERT_TRUE(memory.InMemory());
     std::string error;
+    FileReadError readError;
     const fs::path cwdFile = fs::current_path() / "save.json";
     const bool existedBefore = fs::exists(cwdFile);
 
     EXPECT_FALSE(memory.Exists("save.json"));
-    EXPECT_FALSE(memory.ReadAllText("save.json", error));
-    EXPECT_NE(error.find("save.json"), std::string::npos);
+    EXPECT_FALSE(memory.ReadAllText("save.json", readError));
+    EXPECT_TRUE(readError.isMissing);
+    EXPECT_NE(readError.message.find("save.json"), std::string::npos);
     ASSERT_TRUE(memory.WriteAllText("save.json", "one", error));
     ASSERT_TRUE(memory.WriteAllText("save.json", "two", error));
     EXPECT_TRUE(memory.Exists("save.json"));
-    EXPECT_EQ(memory.ReadAllText("save.json", error).value_or("?"), "two");
+    EXPECT_EQ(memory.ReadAllText("save.json", readError).value_or("?"), "two");
     EXPECT_EQ(fs::exists(cwdFile), existedBefore);
 }
 
 TEST(DataFolderInMemory, AFileOverTheSizeLimitIsNotRead) {
     DataFolder memory;
     std::string error;
+    FileReadError readError;
     ASSERT_TRUE(memory.WriteAllText("big.json", std::string(100, 'x'), error));
-    EXPECT_FALSE(memory.ReadAllText("big.json", error, 99));
-    EXPECT_NE(error.find("big.json"), std::string::npos) << error;
-    EXPECT_TRUE(memory.ReadAllText("big.json", error, 100));
+    EXPECT_FALSE(memory.ReadAllText("big.json", readError, 99));
+    EXPECT_NE(readError.message.find("big.json"), std::string::npos) << readError.message;
+    EXPECT_TRUE(memory.ReadAllText("big.json", readError, 100));
+}
+
+TEST(DataFolderInMemory, AKeptFileMovesAsideOnce) {
+    DataFolder memory;
+    std::string error;
+    FileReadError readError;
+    ASSERT_TRUE(memory.WriteAllText("save.json", "old", error));
+    memory.SetKeptOnNextWrite("save.json", true);
+    std::string keptAs;
+    ASSERT_TRUE(memory.WriteAllText("save.json", "new", error, &keptAs));
+    EXPECT_EQ(keptAs, "save.json.broken");
+    EXPECT_EQ(memory.ReadAllText("save.json.broken", readError).value_or("?"), "old");
+    keptAs.clear();
+    ASSERT_TRUE(memory.WriteAllText("save.json", "newer", error, &keptAs));
+    EXPECT_EQ(keptAs, "");
+    EXPECT_EQ(memory.ReadAllText("save.json.broken", readError).value_or("?"), "old");
 }
 
 TEST(DataFolderInMemory, EachFolderKeepsItsOwnFiles) {

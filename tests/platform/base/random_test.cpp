@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -43,7 +44,7 @@ TEST(Random, MatchesTheReferenceGenerator) {
     // xoshiro256** seeded by splitmix64; a replay from another machine depends on these.
     Random one(1);
     EXPECT_EQ(Draw(one, 4), (std::vector<std::uint64_t>{0xb3f2af6d0fc710c5ull, 0x853b559647364ceaull,
-                                                          0x92f89756082a4514ull, 0x642e1c7bc266a3a7ull}));
+                                                        0x92f89756082a4514ull, 0x642e1c7bc266a3a7ull}));
     Random seven(7);
     EXPECT_EQ(Draw(seven, 2), (std::vector<std::uint64_t>{0xb358faf74ef9765aull, 0x475c3d964f482cd2ull}));
 }
@@ -125,7 +126,7 @@ TEST(WeightedSelector, PicksInProportionToTheWeights) {
     int common = 0;
     int usual = 0;
     for (int i = 0; i < kPicks; ++i) {
-        const std::string& pick = selector.Pick(random);
+        const std::string& pick = *selector.Pick(random);
         ASSERT_NE(pick, "never");
         ASSERT_NE(pick, "also never");
         rare += pick == "rare";
@@ -144,16 +145,20 @@ TEST(WeightedSelector, ZeroWeightsAtEitherEndAreNeverPicked) {
     selector.Add(2, 0.0f);
     Random random(4);
     std::set<int> seen;
-    for (int i = 0; i < 10000; ++i) seen.insert(selector.Pick(random));
+    for (int i = 0; i < 10000; ++i) seen.insert(*selector.Pick(random));
     EXPECT_EQ(seen, (std::set<int>{1}));
 }
 
-TEST(WeightedSelector, OnlyPositiveWeightsCount) {
+TEST(WeightedSelector, OnlyPositiveWeightsCountAndNothingIsPickedWithoutThem) {
     WeightedSelector<int> selector;
+    Random random(3);
     EXPECT_TRUE(selector.Empty());
+    EXPECT_EQ(selector.Pick(random), nullptr);
     selector.Add(1, 0.0f);
     selector.Add(2, -1.0f);
+    selector.Add(3, std::nanf(""));
     EXPECT_TRUE(selector.Empty());
+    EXPECT_EQ(selector.Pick(random), nullptr);
 }
 
 TEST(WeightedSelector, TheSameSeedPicksTheSameItems) {
@@ -161,7 +166,7 @@ TEST(WeightedSelector, TheSameSeedPicksTheSameItems) {
     for (int i = 0; i < 10; ++i) selector.Add(i, static_cast<float>(i + 1));
     Random a(77);
     Random b(77);
-    for (int i = 0; i < 500; ++i) ASSERT_EQ(selector.Pick(a), selector.Pick(b));
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(*selector.Pick(a), *selector.Pick(b));
 }
 
 }  // namespace

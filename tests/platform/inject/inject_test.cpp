@@ -8,6 +8,7 @@
 
 #include "platform/inject/object_pool.h"
 #include "platform/inject/template.h"
+#include "platform/scene/find_object.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "support/probe.h"

@@ -1,6 +1,6 @@
 // The scene controllers, each one shared instance.
-#include "core/main_scene_mono_installer.h"
 
+#include "content/scenes/main_scene_mono_installer.h"
 #include "core/game_controller.h"
 #include "levels/level_controller.h"
 #include "ring/playfield_controller.h"
