@@ -13,6 +13,7 @@
 #include "platform/inject/object_pool.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "units/game_unit.h"
 #include "units/game_unit_model.h"
 #include "units/unit_ids.h"
