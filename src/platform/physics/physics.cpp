@@ -20,6 +20,16 @@ std::vector<RaycastHit> Physics::RaycastAll(Scene& scene, const Ray& ray, float 
     return PhysicsWorld::Of(scene).RaycastAll(ray, maxDistance, mask, includeTriggers);
 }
 
+void Physics::OverlapSphere(Scene& scene, glm::vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                            bool includeTriggers) {
+    PhysicsWorld::Of(scene).OverlapSphere(center, radius, mask, includeTriggers, out);
+}
+
+void Physics::RaycastAll(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& out,
+                         bool includeTriggers) {
+    PhysicsWorld::Of(scene).RaycastAll(ray, maxDistance, mask, includeTriggers, out);
+}
+
 bool Physics::RaycastGroundPlane(const Ray& ray, float height, glm::vec3& point) {
     const float rise = ray.direction.y;
     if (std::abs(rise) < 1e-6f) return false;

@@ -27,6 +27,12 @@ public:
     // Every collider the ray enters within maxDistance, nearest first.
     static std::vector<RaycastHit> RaycastAll(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask,
                                               bool includeTriggers = false);
+    // The same into a list the caller keeps: its contents are replaced and
+    // its storage reused, so per-frame searches allocate nothing.
+    static void OverlapSphere(Scene& scene, glm::vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                              bool includeTriggers = false);
+    static void RaycastAll(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask,
+                           std::vector<RaycastHit>& out, bool includeTriggers = false);
 
     // The ground is no collider: where the ray meets the plane y = height, if
     // it does in front of the origin.
