@@ -19,6 +19,7 @@ struct TestEngineOptions {
     std::uint64_t seed = 7;
     std::string dataDir;       // empty: the data folder is kept in memory
     bool recordEvents = false;  // write the event log to a temp file for Events()
+    PhysicsBackendKind physicsBackend = PhysicsBackendKind::Perception;
 };
 
 inline TestEngineOptions RecordingEvents(std::string dataDir = {}) {
@@ -90,6 +91,7 @@ private:
         s.seed = options.seed;
         s.dataDir = options.dataDir;
         s.echoLog = false;
+        s.physicsBackend = options.physicsBackend;
         return s;
     }
 };
