@@ -278,7 +278,7 @@ private:
     }
 
     // The exact test, after a cheap one against the shape's bounding sphere;
-    // a far origin is first moved up to that sphere, which keeps the
+    // a far origin is first moved up close to that sphere, which keeps the
     // quadratics well conditioned for long rays.
     bool Test(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, float maxDistance, BackendHit& hit) {
         const SolidShape& shape = bodies_[slot].shape;
@@ -288,7 +288,8 @@ private:
         if (along + reach < 0.0f || along - reach > maxDistance) return false;
         const glm::vec3 across = offset - direction * along;
         if (glm::dot(across, across) > reach * reach) return false;
-        const float shift = std::max(along - reach, 0.0f);
+        // Stopping short of the sphere: an origin moved onto the surface could round to inside it.
+        const float shift = std::max(along - reach - 1.0f, 0.0f);
         RayEntry entry;
         if (!RayEnters(shape, origin + direction * shift, direction, maxDistance - shift, entry)) return false;
         hit.slot = slot;
