@@ -213,6 +213,7 @@ int RunGame(const CommandLine& options) {
     settings.seed = seed;
     settings.headless = options.headless;
     settings.dataDir = options.dataDir;
+    settings.physicsBackend = options.physics;
     if (settings.dataDir.empty() && !options.headless) settings.dataDir = DataFolder::UserRoot();
     Engine engine(settings);
 
