@@ -148,7 +148,7 @@ public:
                  std::vector<BackendHit>& out) override {
         const auto visit = [&](std::uint32_t slot) {
             BackendHit hit;
-            if (Test(slot, origin, direction, maxDistance, hit) && filter.Accepts(slot)) out.push_back(hit);
+            if (Test(slot, origin, direction, maxDistance, filter, hit)) out.push_back(hit);
         };
         WalkRay(origin, direction, maxDistance, visit, [](float) { return false; });
     }
@@ -160,7 +160,7 @@ public:
         bool found = false;
         const auto visit = [&](std::uint32_t slot) {
             BackendHit hit;
-            if (!Test(slot, origin, direction, best, hit) || !filter.Accepts(slot)) return;
+            if (!Test(slot, origin, direction, best, filter, hit)) return;
             if (found && hit.distance < best) out.resize(first);
             found = true;
             best = hit.distance;
@@ -277,17 +277,19 @@ private:
         }
     }
 
-    // The exact test, after a cheap one against the shape's bounding sphere;
-    // a far origin is first moved up close to that sphere, which keeps the
-    // quadratics well conditioned for long rays.
-    bool Test(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, float maxDistance, BackendHit& hit) {
+    // A cheap test against the shape's bounding sphere, then the filter (in a
+    // crowd most candidates are on the wrong layer), then the exact test. A
+    // far origin is first moved up close to the bounding sphere, which keeps
+    // the quadratics well conditioned for long rays.
+    bool Test(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, float maxDistance, const SlotFilter& filter,
+              BackendHit& hit) {
         const SolidShape& shape = bodies_[slot].shape;
         const glm::vec3 offset = shape.center - origin;
         const float along = glm::dot(offset, direction);
         const float reach = shape.boundingRadius;
         if (along + reach < 0.0f || along - reach > maxDistance) return false;
         const glm::vec3 across = offset - direction * along;
-        if (glm::dot(across, across) > reach * reach) return false;
+        if (glm::dot(across, across) > reach * reach || !filter.Accepts(slot)) return false;
         // Stopping short of the sphere: an origin moved onto the surface could round to inside it.
         const float shift = std::max(along - reach - 1.0f, 0.0f);
         RayEntry entry;

@@ -164,7 +164,11 @@ bool RayEntersSphere(glm::vec3 center, float radius, glm::vec3 origin, glm::vec3
 }
 
 bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction, float& t, glm::vec3& normal) {
-    if (PointSegmentDistance2(origin, s.segmentA, s.segmentB) < s.radius * s.radius) return false;
+    const glm::vec3 fromCenter = origin - s.center;
+    if (glm::dot(fromCenter, fromCenter) < s.boundingRadius * s.boundingRadius &&
+        PointSegmentDistance2(origin, s.segmentA, s.segmentB) < s.radius * s.radius) {
+        return false;
+    }
     // From outside, the first entry into the capsule is the first entry into
     // one of its parts: the two cap spheres and the side of the cylinder.
     bool found = false;
