@@ -46,19 +46,26 @@ class Searcher : public Component {
 public:
     Searcher(LayerMask targets, Tally& tally) : targets_(targets), tally_(tally) {}
 
-    void Start() override { found_.reserve(64); }
+    void Start() override {
+        found_.reserve(64);
+        directions_.resize(kRayCount);
+        hits_.reserve(kRayCount);
+    }
 
     void Update() override {
         const glm::vec3 origin = transform().position();
         const glm::vec3 forward = transform().forward();
         Physics::OverlapSphere(scene(), origin, kCloseRadius, targets_, found_);
         tally_.hits += found_.size();
-        RaycastHit hit;
         for (int k = 0; k < kRayCount; ++k) {
             const float degrees =
                 -kFanDegrees / 2 + static_cast<float>(k) / static_cast<float>(kRayCount - 1) * kFanDegrees;
-            const glm::vec3 direction = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * forward;
-            if (Physics::Raycast(scene(), Ray{origin, direction}, kViewDistance, targets_, hit)) ++tally_.hits;
+            directions_[static_cast<std::size_t>(k)] =
+                glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * forward;
+        }
+        Physics::RaycastFan(scene(), origin, directions_, kViewDistance, targets_, hits_);
+        for (const RaycastHit& hit : hits_) {
+            if (hit.collider) ++tally_.hits;
         }
     }
 
@@ -66,6 +73,8 @@ private:
     LayerMask targets_;
     Tally& tally_;
     std::vector<Collider*> found_;
+    std::vector<glm::vec3> directions_;
+    std::vector<RaycastHit> hits_;
 };
 
 // Walks every enemy towards the ring in one pass, as the crowd does, and

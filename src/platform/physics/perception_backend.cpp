@@ -105,10 +105,12 @@ public:
     void Insert(std::uint32_t slot, const WorldShape& shape) override {
         if (slot >= bodies_.size()) {
             bodies_.resize(slot + 1);
+            spheres_.resize(slot + 1);
             marks_.resize(slot + 1, 0);
         }
         Body& body = bodies_[slot];
         body = Body{SolidShape::From(shape), {}, false, true};
+        spheres_[slot] = BoundingSphere{body.shape.center, body.shape.boundingRadius};
         Place(slot);
     }
 
@@ -117,6 +119,7 @@ public:
         const CellRange oldCells = body.cells;
         const bool wasLarge = body.isLarge;
         body.shape = SolidShape::From(shape);
+        spheres_[slot] = BoundingSphere{body.shape.center, body.shape.boundingRadius};
         CellRange cells;
         const bool large = !CellsFor(body.shape, cells);
         if (large == wasLarge && cells == oldCells) return;
@@ -168,6 +171,107 @@ public:
         };
         // Nothing in a later cell can be nearer than a hit before that cell starts.
         WalkRay(origin, direction, maxDistance, visit, [&](float cellExit) { return found && best < cellExit; });
+    }
+
+    // One gather for the whole fan: the colliders under its bounds, within
+    // reach and inside its wedge, that pass the filter; then every ray
+    // against only those, with their offsets from the origin laid out for a
+    // quick test first.
+    void RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                    const SlotFilter& filter, std::vector<BackendHit>& out,
+                    std::vector<std::uint32_t>& perRay) override {
+        glm::vec3 low = origin;
+        glm::vec3 high = origin;
+        glm::vec3 sum{0.0f};
+        for (const glm::vec3 direction : directions) {
+            low = glm::min(low, origin + direction * maxDistance);
+            high = glm::max(high, origin + direction * maxDistance);
+            sum += direction;
+        }
+        // The wedge: a middle direction and the widest angle from it, as a cosine.
+        const float sumLength = glm::length(sum);
+        const glm::vec3 middle = sumLength > 1.0e-3f ? sum / sumLength : glm::vec3(0.0f);
+        float cosHalf = sumLength > 1.0e-3f ? 1.0f : -1.0f;
+        for (const glm::vec3 direction : directions) cosHalf = std::min(cosHalf, glm::dot(direction, middle));
+        const float sinHalf = std::sqrt(std::max(0.0f, 1.0f - cosHalf * cosHalf));
+
+        const std::uint32_t mark = NextMark();
+        fan_.Clear();
+        ForEachIn(low, high, [&](std::uint32_t slot) {
+            if (marks_[slot] == mark) return;
+            marks_[slot] = mark;
+            const BoundingSphere& sphere = spheres_[slot];
+            const float radius = sphere.radius;
+            const glm::vec3 offset = sphere.center - origin;
+            const float distance2 = glm::dot(offset, offset);
+            const float reach = maxDistance + radius;
+            if (distance2 > reach * reach) return;
+            if (distance2 > radius * radius) {
+                // Outside the wedge widened by the angle the shape covers: cos(half + cover).
+                const float distance = std::sqrt(distance2);
+                const float sinCover = radius / distance;
+                const float cosCover = std::sqrt(1.0f - sinCover * sinCover);
+                if (cosHalf > -cosCover &&
+                    glm::dot(offset, middle) < distance * (cosHalf * cosCover - sinHalf * sinCover)) {
+                    return;
+                }
+            }
+            if (!filter.Accepts(slot)) return;
+            fan_.Add(slot, offset, radius);
+        });
+
+        const std::size_t count = fan_.slot.size();
+        fan_.Pad();
+        const std::size_t padded = fan_.x.size();
+        const float* __restrict x = fan_.x.data();
+        const float* __restrict y = fan_.y.data();
+        const float* __restrict z = fan_.z.data();
+        const float* __restrict distance2 = fan_.distance2.data();
+        const float* __restrict radius = fan_.radius.data();
+        float* __restrict alongs = fan_.along.data();
+        float* __restrict misses = fan_.misses.data();
+        for (const glm::vec3 d : directions) {
+            // Branch-free over every candidate in blocks of four first, so the
+            // compiler can use vector registers; the few that pass get the exact test.
+            for (std::size_t block = 0; block < padded; block += FanCandidates::kBlock) {
+                for (std::size_t i = block; i < block + FanCandidates::kBlock; ++i) {
+                    const float along = x[i] * d.x + y[i] * d.y + z[i] * d.z;
+                    const float r = radius[i];
+                    alongs[i] = along;
+                    // Behind, beyond, and off to the side: near when none is above 0.
+                    const float behind = -r - along;
+                    const float beyond = along - r - maxDistance;
+                    const float aside = distance2[i] - along * along - r * r;
+                    misses[i] = std::max(behind, std::max(beyond, aside));
+                }
+            }
+            // Nearest bounding sphere first: once a hit is found, the rest are mostly beyond it.
+            fan_.order.clear();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (!(misses[i] <= 0.0f)) continue;
+                fan_.order.push_back(i);
+                for (std::size_t j = fan_.order.size() - 1;
+                     j > 0 && alongs[fan_.order[j]] - radius[fan_.order[j]] <
+                                  alongs[fan_.order[j - 1]] - radius[fan_.order[j - 1]];
+                     --j) {
+                    std::swap(fan_.order[j], fan_.order[j - 1]);
+                }
+            }
+            const std::size_t first = out.size();
+            float best = maxDistance;
+            bool found = false;
+            for (const std::uint32_t i : fan_.order) {
+                const float along = alongs[i];
+                if (along - radius[i] > best) break;
+                BackendHit hit;
+                if (!Exact(fan_.slot[i], origin, d, along, best, hit)) continue;
+                if (found && hit.distance < best) out.resize(first);
+                found = true;
+                best = hit.distance;
+                out.push_back(hit);
+            }
+            perRay.push_back(static_cast<std::uint32_t>(out.size() - first));
+        }
     }
 
     void TriggerContacts(std::span<const std::uint32_t> triggers, const PairFilter& filter,
@@ -278,20 +382,27 @@ private:
     }
 
     // A cheap test against the shape's bounding sphere, then the filter (in a
-    // crowd most candidates are on the wrong layer), then the exact test. A
-    // far origin is first moved up close to the bounding sphere, which keeps
-    // the quadratics well conditioned for long rays.
+    // crowd most candidates are on the wrong layer), then the exact test.
     bool Test(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, float maxDistance, const SlotFilter& filter,
               BackendHit& hit) {
-        const SolidShape& shape = bodies_[slot].shape;
-        const glm::vec3 offset = shape.center - origin;
+        const BoundingSphere& sphere = spheres_[slot];
+        const glm::vec3 offset = sphere.center - origin;
         const float along = glm::dot(offset, direction);
-        const float reach = shape.boundingRadius;
+        const float reach = sphere.radius;
         if (along + reach < 0.0f || along - reach > maxDistance) return false;
         const glm::vec3 across = offset - direction * along;
         if (glm::dot(across, across) > reach * reach || !filter.Accepts(slot)) return false;
-        // Stopping short of the sphere: an origin moved onto the surface could round to inside it.
-        const float shift = std::max(along - reach - 1.0f, 0.0f);
+        return Exact(slot, origin, direction, along, maxDistance, hit);
+    }
+
+    // `along` is how far along the ray the shape's centre lies. A far origin
+    // is first moved up close to the bounding sphere, which keeps the
+    // quadratics well conditioned for long rays; it stops short of the
+    // sphere, as an origin moved onto the surface could round to inside it.
+    bool Exact(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, float along, float maxDistance,
+               BackendHit& hit) {
+        const SolidShape& shape = bodies_[slot].shape;
+        const float shift = std::max(along - shape.boundingRadius - 1.0f, 0.0f);
         RayEntry entry;
         if (!RayEnters(shape, origin + direction * shift, direction, maxDistance - shift, entry)) return false;
         hit.slot = slot;
@@ -361,12 +472,57 @@ private:
         }
     }
 
-    std::vector<Body> bodies_;  // by slot
+    // A fan's gathered colliders, by field, so the quick test runs down arrays.
+    struct FanCandidates {
+        std::vector<std::uint32_t> slot;
+        std::vector<float> x, y, z;  // offset of the bounding sphere's centre from the origin
+        std::vector<float> distance2, radius;
+        std::vector<float> along;          // per ray: the centre's distance along it
+        std::vector<float> misses;         // per ray: > 0 when the quick test rules it out
+        std::vector<std::uint32_t> order;  // per ray: those that passed, nearest first
+
+        static constexpr std::size_t kBlock = 4;
+
+        // Fills up to whole blocks with entries that never pass.
+        void Pad() {
+            while (x.size() % kBlock != 0) {
+                x.push_back(0.0f);
+                y.push_back(0.0f);
+                z.push_back(0.0f);
+                distance2.push_back(INFINITY);
+                radius.push_back(0.0f);
+            }
+            along.resize(x.size());
+            misses.resize(x.size());
+        }
+        void Clear() {
+            for (auto* v : {&x, &y, &z, &distance2, &radius}) v->clear();
+            slot.clear();
+        }
+        void Add(std::uint32_t s, glm::vec3 offset, float r) {
+            slot.push_back(s);
+            x.push_back(offset.x);
+            y.push_back(offset.y);
+            z.push_back(offset.z);
+            distance2.push_back(glm::dot(offset, offset));
+            radius.push_back(r);
+        }
+    };
+
+    // Kept apart from the shapes so that quick tests over many colliders stay in cache.
+    struct BoundingSphere {
+        glm::vec3 center{0.0f};
+        float radius = 0.0f;
+    };
+
+    std::vector<Body> bodies_;             // by slot
+    std::vector<BoundingSphere> spheres_;  // by slot
     CellTable cells_;
     std::vector<std::uint32_t> large_;  // slots kept out of the grid
     CellRange occupied_;                // every cell a collider was ever placed in lies inside
     std::vector<std::uint32_t> marks_;  // by slot: the query that last looked at it
     std::uint32_t mark_ = 0;
+    FanCandidates fan_;  // scratch for RaycastFan
 };
 
 }  // namespace

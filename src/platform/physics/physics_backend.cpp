@@ -18,6 +18,16 @@ void PhysicsBackend::RaycastNearest(glm::vec3 origin, glm::vec3 direction, float
               out.end());
 }
 
+void PhysicsBackend::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                                const SlotFilter& filter, std::vector<BackendHit>& out,
+                                std::vector<std::uint32_t>& perRay) {
+    for (const glm::vec3 direction : directions) {
+        const std::size_t before = out.size();
+        RaycastNearest(origin, direction, maxDistance, filter, out);
+        perRay.push_back(static_cast<std::uint32_t>(out.size() - before));
+    }
+}
+
 std::unique_ptr<PhysicsBackend> MakePhysicsBackend(PhysicsBackendKind kind) {
     return kind == PhysicsBackendKind::Bullet ? MakeBulletBackend() : MakePerceptionBackend();
 }

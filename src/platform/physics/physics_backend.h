@@ -57,6 +57,11 @@ public:
     // distance when several tie exactly; appends nothing on a miss.
     virtual void RaycastNearest(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SlotFilter& filter,
                                 std::vector<BackendHit>& out);
+    // Rays from one origin (unit directions), as a unit's search casts them:
+    // appends ray by ray what RaycastNearest gives for each, and to `perRay`
+    // how many hits each ray appended.
+    virtual void RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                            const SlotFilter& filter, std::vector<BackendHit>& out, std::vector<std::uint32_t>& perRay);
     // Appends each accepted pair of one of `triggers` and any other collider
     // whose shapes penetrate, in any order; a pair of two triggers may come
     // twice. Only these slots are searched: pairs of two solids never are.

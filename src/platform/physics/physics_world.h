@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -59,6 +60,11 @@ public:
     void OverlapSphere(glm::vec3 center, float radius, LayerMask mask, bool includeTriggers,
                        std::vector<Collider*>& out);
     bool Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit, bool includeTriggers);
+    // Rays from one origin, as a unit's search casts them: hits[i] becomes
+    // ray i's nearest hit, as Raycast would find it, with a null collider
+    // where it hits nothing. Found together, much faster than one by one.
+    void RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance, LayerMask mask,
+                    bool includeTriggers, std::vector<RaycastHit>& hits);
     // Nearest first.
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers);
     void RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers,
@@ -101,6 +107,9 @@ private:
     // Scratch, kept to avoid allocating per query and per contact pass.
     std::vector<std::uint32_t> slots_;
     std::vector<BackendHit> hits_;
+    std::vector<glm::vec3> fanDirections_;
+    std::vector<std::uint32_t> fanRays_;  // index into the caller's directions
+    std::vector<std::uint32_t> fanCounts_;
     std::vector<std::uint32_t> triggers_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_;
     std::vector<Contact> contacts_;

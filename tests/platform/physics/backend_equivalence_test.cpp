@@ -448,6 +448,47 @@ testing::AssertionResult SameContacts(Scene& scene, Tally& tally) {
     return testing::AssertionSuccess();
 }
 
+// --- fans ------------------------------------------------------------------------------
+
+// A fan is only a faster way to cast its rays: each ray's answer must be
+// exactly what the single ray gives on the same backend.
+testing::AssertionResult FanMatchesRays(PhysicsBackend& backend, const Field& field, glm::vec3 origin,
+                                        const std::vector<glm::vec3>& directions, float length, std::uint32_t mask) {
+    const MaskFilter filter(field, mask, &origin);
+    std::vector<BackendHit> fan;
+    std::vector<std::uint32_t> perRay;
+    backend.RaycastFan(origin, directions, length, filter, fan, perRay);
+    if (perRay.size() != directions.size()) return testing::AssertionFailure() << perRay.size() << " counts";
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < directions.size(); ++i) {
+        std::vector<BackendHit> single;
+        backend.RaycastNearest(origin, directions[i], length, filter, single);
+        std::set<std::pair<std::uint32_t, float>> a;
+        std::set<std::pair<std::uint32_t, float>> b;
+        for (const BackendHit& h : single) a.insert({h.slot, h.distance});
+        for (std::uint32_t k = 0; k < perRay[i]; ++k, ++next) b.insert({fan[next].slot, fan[next].distance});
+        if (a != b) {
+            return testing::AssertionFailure()
+                   << "ray " << i << ": " << a.size() << " hits alone, " << b.size() << " in the fan";
+        }
+    }
+    if (next != fan.size()) return testing::AssertionFailure() << "counts do not add up to the hits";
+    return testing::AssertionSuccess();
+}
+
+std::vector<glm::vec3> RandomFan(Dice& dice) {
+    const glm::vec3 forward = dice.Direction();
+    const float width = dice.Uniform(0.0f, 6.2832f);  // up to all the way round
+    const int count = dice.Int(1, 30);
+    const glm::vec3 up = dice.Chance(0.7f) ? glm::vec3(0, 1, 0) : dice.Direction();
+    std::vector<glm::vec3> out;
+    for (int k = 0; k < count; ++k) {
+        const float t = count > 1 ? static_cast<float>(k) / static_cast<float>(count - 1) : 0.5f;
+        out.push_back(glm::normalize(glm::angleAxis(width * (t - 0.5f), up) * forward));
+    }
+    return out;
+}
+
 // --- the runs ----------------------------------------------------------------------------
 
 constexpr int kScenes = 2000;
@@ -468,6 +509,13 @@ TEST(PhysicsBackendEquivalence, RandomScenesGiveTheSameAnswers) {
             ASSERT_TRUE(SameOverlap(scene, center, radius, mask, tally)) << "seed " << seed;
         }
         ASSERT_TRUE(SameContacts(scene, tally)) << "seed " << seed;
+        for (int i = 0; i < 3; ++i) {
+            const RayQuery q = RandomRay(dice, scene.field);
+            const std::vector<glm::vec3> fan = RandomFan(dice);
+            for (auto* backend : {scene.perception.get(), scene.bullet.get()}) {
+                ASSERT_TRUE(FanMatchesRays(*backend, scene.field, q.origin, fan, q.length, q.mask)) << "seed " << seed;
+            }
+        }
     }
     // The comparison means little if most queries find nothing or need the
     // tolerance. A tenth of the rays are cast tangent on purpose, and those
