@@ -188,9 +188,10 @@ void PhysicsWorld::Deliver(const Handle<Collider>& self, const Handle<Collider>&
     };
     if (!stillTouching()) return;
     // Handlers may add or destroy components: walk a snapshot.
-    std::vector<Handle<Component>> targets;
-    for (const auto& component : self->gameObject().components()) targets.emplace_back(component.get());
-    for (const Handle<Component>& target : targets) {
+    // Kept between deliveries: handlers never start another contact pass.
+    deliverTo_.clear();
+    for (const auto& component : self->gameObject().components()) deliverTo_.emplace_back(component.get());
+    for (const Handle<Component>& target : deliverTo_) {
         if (!stillTouching()) return;
         Component* component = target.Get();
         if (component && !component->IsDestroying()) component->OnTriggerEnter(*other);

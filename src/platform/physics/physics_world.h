@@ -115,6 +115,7 @@ private:
     std::vector<Contact> contacts_;
     std::vector<Contact> entered_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> stillTouching_;
+    std::vector<Handle<Component>> deliverTo_;
 };
 
 }  // namespace gw
