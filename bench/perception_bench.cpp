@@ -146,7 +146,7 @@ class Shots : public Component {
 public:
     void Update() override {
         for (std::size_t i = 0; i < shots.size(); ++i) {
-            const float angle = time().time * 0.7f + static_cast<float>(i) * 0.31f;
+            const float angle = time().timef() * 0.7f + static_cast<float>(i) * 0.31f;
             const float r = 2.0f + 3.0f * static_cast<float>(i % 5) / 4.0f;
             shots[i]->SetPosition({r * std::sin(angle), 0.5f, r * std::cos(angle)});
         }

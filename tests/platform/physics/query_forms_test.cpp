@@ -57,7 +57,8 @@ TEST_P(QueryForms, FanGivesWhatSingleRaysGive) {
     AddSphere(scene(), "Self", {0, 0, 0}, 0.5f);
     for (int i = 0; i < 12; ++i) {
         const float angle = glm::radians(30.0f * static_cast<float>(i));
-        AddSphere(scene(), "U" + std::to_string(i), {4 * std::sin(angle), 0, 4 * std::cos(angle)}, 0.3f + 0.05f * i);
+        AddSphere(scene(), "U" + std::to_string(i), {4 * std::sin(angle), 0, 4 * std::cos(angle)},
+                  0.3f + 0.05f * static_cast<float>(i));
     }
     AddSphere(scene(), "Tie", {0, 0, 4}, 0.3f);  // same place as U0 but made later: U0 wins
     std::vector<glm::vec3> directions;
@@ -72,7 +73,9 @@ TEST_P(QueryForms, FanGivesWhatSingleRaysGive) {
         RaycastHit single;
         const bool found = Physics::Raycast(scene(), Ray{{0, 0, 0}, directions[k]}, 10, Physics::kAllLayers, single);
         EXPECT_EQ(NameOf(fan[k].collider), found ? NameOf(single.collider) : "<none>") << "ray " << k;
-        if (found) EXPECT_FLOAT_EQ(fan[k].distance, single.distance) << "ray " << k;
+        if (found) {
+            EXPECT_FLOAT_EQ(fan[k].distance, single.distance) << "ray " << k;
+        }
     }
     EXPECT_EQ(NameOf(fan[15].collider), "U0");
 }
