@@ -9,7 +9,7 @@
 
 #include "platform/physics/backend_param.h"
 #include "platform/physics/physics.h"
-#include "platform/physics_test_support.h"
+#include "platform/physics/physics_test_support.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/layers.h"
 #include "support/test_engine.h"
