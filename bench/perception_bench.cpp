@@ -17,6 +17,10 @@
 #include "platform/scene/layers.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
+#include "content/units/unit_templates.h"
+#include "units/enemy_searcher.h"
+#include "units/game_unit.h"
+#include "units/game_unit_model.h"
 
 namespace gw {
 namespace {
@@ -140,6 +144,54 @@ void BuildField(Scene& scene, Tally& tally, Motion motion) {
     }
 }
 
+// The game's own units: a GameUnit with the EnemySearcher its kind's template
+// gives it, on the templates' upright capsules; gears of every searching kind
+// round the ring, the three enemy kinds over the field, turning their bodies
+// towards what they see.
+void BuildUnits(Scene& scene, Motion motion) {
+    Layers::SetName(kGearLayer, "Gear");
+    Layers::SetName(kEnemyLayer, "Enemy");
+    static const char* const kGearKinds[] = {"meleeGear", "rangeGear", "areaGear", "teslaGear",
+                                             "healerGear", "energyGear", "multiplierGear"};
+    static const struct {
+        const char* title;
+        float range, size;
+    } kEnemyKinds[] = {{"grunt", 1.2f, 0.55f}, {"runner", 1.0f, 0.45f}, {"brute", 1.5f, 0.75f}};
+    Crowd* crowd = motion == Motion::Walking ? &scene.CreateObject("Crowd").AddComponent<Crowd>() : nullptr;
+    auto add = [&](glm::vec3 at, int layer, float radius, float bottom, float top, const GameUnitModel& kind,
+                   UnitType type, float facing) -> GameObject& {
+        GameObject& root = Unit(scene, kind.title, at, layer);
+        root.transform().SetEulerAngles({0, facing, 0});
+        GameUnit& unit = root.AddComponent<GameUnit>();
+        unit.unitType = type;
+        unit.charachterModel = std::make_shared<const GameUnitModel>(kind);
+        root.AddComponent<CapsuleCollider>(radius, top - bottom + 2.0f * radius, Axis::Y,
+                                           glm::vec3(0, (bottom + top) / 2.0f, 0));
+        EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
+        ConfigureSearch(searcher, kind, type, Layers::Bit(kGearLayer), Layers::Bit(kEnemyLayer));
+        searcher.unitTransform = scene.CreateObject("Model", &root.transform());
+        return root;
+    };
+    for (int i = 0; i < kGears; ++i) {
+        const float angle = 360.0f * static_cast<float>(i) / kGears;
+        const glm::vec3 at{kRingRadius * std::sin(glm::radians(angle)), 1.0f,
+                           kRingRadius * std::cos(glm::radians(angle))};
+        const GameUnitModel kind{.title = kGearKinds[i % 7], .maxHP = 10.0f};
+        add(at, kGearLayer, 0.6f, -1.2f, 0.2f, kind, UnitType::Gear, angle);
+    }
+    for (int i = 0; i < kEnemies; ++i) {
+        const float r =
+            kRingRadius + 1.5f +
+            (kFieldRadius - kRingRadius - 1.5f) * std::sqrt(static_cast<float>(i) / static_cast<float>(kEnemies));
+        const float angle = 137.508f * static_cast<float>(i);
+        const glm::vec3 at{r * std::sin(glm::radians(angle)), 0, r * std::cos(glm::radians(angle))};
+        const auto& e = kEnemyKinds[i % 3];
+        const GameUnitModel kind{.title = e.title, .maxHP = 10.0f, .range = e.range};
+        GameObject& enemy = add(at, kEnemyLayer, e.size * 0.6f, 0.0f, 1.2f, kind, UnitType::Enemy, angle + 180.0f);
+        if (crowd) crowd->enemies.push_back(&enemy.transform());
+    }
+}
+
 // Crowding enemies and a few shots in flight: the contact pass has pairs
 // everywhere, but only those with a shot's trigger matter.
 class Shots : public Component {
@@ -175,7 +227,7 @@ void BuildCrowd(Scene& scene) {
     }
 }
 
-enum class Load { Still, Walking, CrowdedContacts };
+enum class Load { Still, Walking, CrowdedContacts, Searchers, SearchersWalking };
 
 void Run(benchmark::State& state, PhysicsBackendKind backend, Load load) {
     Tally tally;
@@ -186,6 +238,8 @@ void Run(benchmark::State& state, PhysicsBackendKind backend, Load load) {
     engine.scenes().Register({0, "Bench", [&tally, load](Scene& s) {
                                   if (load == Load::CrowdedContacts) {
                                       BuildCrowd(s);
+                                  } else if (load == Load::Searchers || load == Load::SearchersWalking) {
+                                      BuildUnits(s, load == Load::Searchers ? Motion::Still : Motion::Walking);
                                   } else {
                                       BuildField(s, tally, load == Load::Walking ? Motion::Walking : Motion::Still);
                                   }
@@ -199,7 +253,7 @@ void Run(benchmark::State& state, PhysicsBackendKind backend, Load load) {
     for (auto _ : state) engine.Step(1.0 / 60.0);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - allocations) / frames;
-    if (load != Load::CrowdedContacts) {
+    if (load == Load::Still || load == Load::Walking) {
         state.counters["queries"] = (kGears + kEnemies) * (kRayCount + 1);
         state.counters["hits"] = static_cast<double>(tally.hits - hits) / frames;
     }
@@ -214,6 +268,11 @@ BENCHMARK_CAPTURE(BM_Perception, Walking, Load::Walking)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_Perception_Bullet, Walking, Load::Walking)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Perception, CrowdedContacts, Load::CrowdedContacts)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Perception_Bullet, CrowdedContacts, Load::CrowdedContacts)->Unit(benchmark::kMillisecond);
+// The same field with the game's EnemySearcher components: search, lists and turns.
+BENCHMARK_CAPTURE(BM_Perception, Searchers, Load::Searchers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Perception_Bullet, Searchers, Load::Searchers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Perception, SearchersWalking, Load::SearchersWalking)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Perception_Bullet, SearchersWalking, Load::SearchersWalking)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gw

@@ -64,23 +64,14 @@ const SearchSettings* GearSearch(const std::string& title) {
     return it == kinds.end() ? nullptr : &it->second;
 }
 
-EnemySearcher& AddSearcher(GameObject& root, const SearchSettings& settings, LayerMask mask) {
-    EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
-    searcher.viewDistance = settings.viewDistance;
-    searcher.closeDetectionRadius = settings.closeDetectionRadius;
-    searcher.endAngle = settings.endAngle;
-    searcher.rayCount = settings.rayCount;
-    searcher.enemyLayer = mask;
-    return searcher;
-}
-
-// Colliders are tall upright capsules, so the gears' rays (cast at their
-// height, 1 above the ground) and the enemies' (cast at the ground) both
-// cross them. The straight parts in local space: a gear's reaches below the
-// ground, clear of rays grazing its end; an enemy's stands on its feet.
-constexpr float kGearStraightBottom = -2.0f;
-constexpr float kGearStraightTop = 1.0f;
-constexpr float kEnemyStraightTop = 2.0f;
+// Colliders are upright capsules, so the gears' rays (cast at their height,
+// 1 above the ground) and the enemies' (cast at the ground) both cross them.
+// The straight parts in local space: a gear's reaches below the ground,
+// clear of rays grazing its end; an enemy's stands on its feet. Short, so
+// their bounding spheres stay small for the search.
+constexpr float kGearStraightBottom = -1.2f;
+constexpr float kGearStraightTop = 0.2f;
+constexpr float kEnemyStraightTop = 1.2f;
 
 CapsuleCollider& Upright(GameObject& root, float radius, float bottom, float top) {
     return root.AddComponent<CapsuleCollider>(radius, top - bottom + 2.0f * radius, Axis::Y,
@@ -88,6 +79,23 @@ CapsuleCollider& Upright(GameObject& root, float radius, float bottom, float top
 }
 
 }  // namespace
+
+bool ConfigureSearch(EnemySearcher& searcher, const GameUnitModel& model, UnitType type, LayerMask gears,
+                     LayerMask enemies) {
+    SearchSettings settings{model.range + 2.0f, model.range, 60.0f, 30, true};
+    if (type == UnitType::Gear) {
+        const SearchSettings* gear = GearSearch(model.title);
+        if (!gear) return false;
+        settings = *gear;
+    }
+    searcher.viewDistance = settings.viewDistance;
+    searcher.closeDetectionRadius = settings.closeDetectionRadius;
+    searcher.endAngle = settings.endAngle;
+    searcher.rayCount = settings.rayCount;
+    searcher.enemyLayer = settings.findsGears ? gears : enemies;
+    searcher.isNoRotation = type == UnitType::Gear;  // the ring turns gears, not their targets
+    return true;
+}
 
 UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent& content) {
     UnitTemplates out;
@@ -127,11 +135,10 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             root.AddComponent<Gear>().title = model->title;
             Upright(root, radius, kGearStraightBottom, kGearStraightTop);
             MeshRenderer& body = Body(scene, root, "Model", GearMesh(model->title));
-            if (const SearchSettings* search = GearSearch(model->title)) {
-                EnemySearcher& searcher =
-                    AddSearcher(root, *search, Layers::Bit(search->findsGears ? gearLayer : enemyLayer));
+            if (GearSearch(model->title)) {
+                EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
+                ConfigureSearch(searcher, *model, UnitType::Gear, Layers::Bit(gearLayer), Layers::Bit(enemyLayer));
                 searcher.unitTransform = body.gameObject();
-                searcher.isNoRotation = true;  // the ring turns gears, not their targets
                 EnemyVisionVisualizerMesh& vision = root.AddComponent<EnemyVisionVisualizerMesh>();
                 vision.visionMaterial = std::make_shared<const Material>("Unlit");
             }
@@ -162,8 +169,9 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             const float colliderRadius = size * 0.6f;
             Upright(root, colliderRadius, 0.0f, kEnemyStraightTop);
             MeshRenderer& body = Body(scene, root, "Model", EnemyMesh(model->title));
-            const SearchSettings search{model->range + 2.0f, model->range, 60.0f, 30, true};
-            AddSearcher(root, search, Layers::Bit(gearLayer)).unitTransform = body.gameObject();
+            EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
+            ConfigureSearch(searcher, *model, UnitType::Enemy, Layers::Bit(gearLayer), Layers::Bit(enemyLayer));
+            searcher.unitTransform = body.gameObject();
             unit.animator = root.AddComponent<Animator>();
             DamageReceiver& damage = root.AddComponent<DamageReceiver>();
             damage.renderes.emplace_back(body);

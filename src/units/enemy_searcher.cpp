@@ -78,7 +78,7 @@ void EnemySearcher::Scan() {
     const glm::vec3 p = transform().position();
     const glm::vec3 f = transform().forward();
 
-    overlaps_ = Physics::OverlapSphere(scene(), p, closeDetectionRadius, enemyLayer);
+    Physics::OverlapSphere(scene(), p, closeDetectionRadius, enemyLayer, overlaps_);
     for (Collider* collider : overlaps_) {
         GameUnit* found = UnitOf(*collider);
         if (!found) continue;
@@ -86,11 +86,12 @@ void EnemySearcher::Scan() {
         Add(found);
     }
 
-    for (int k = 0; k < rayCount; ++k) {
-        RaycastHit hit;
-        if (Physics::Raycast(scene(), Ray{p, RayDirection(f, k, rayCount, endAngle)}, viewDistance, enemyLayer, hit)) {
-            Add(UnitOf(*hit.collider));
-        }
+    if (rayCount <= 0) return;
+    directions_.resize(static_cast<std::size_t>(rayCount));
+    for (int k = 0; k < rayCount; ++k) directions_[static_cast<std::size_t>(k)] = RayDirection(f, k, rayCount, endAngle);
+    Physics::RaycastFan(scene(), p, directions_, viewDistance, enemyLayer, hits_);
+    for (const RaycastHit& hit : hits_) {
+        if (hit.collider) Add(UnitOf(*hit.collider));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/flow/event.h"
 #include "platform/flow/tween.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/component.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/object.h"
@@ -50,7 +51,10 @@ private:
 
     Subscription endDrag_;
     Handle<GameUnit> lastTarget_;  // for "target_changed"
-    std::vector<Collider*> overlaps_;  // scratch, reused every frame
+    // Scratch, reused every frame.
+    std::vector<Collider*> overlaps_;
+    std::vector<glm::vec3> directions_;
+    std::vector<RaycastHit> hits_;
     // The two newest turns: a unit never piles up more than these.
     TweenRef turn_;
     TweenRef olderTurn_;
