@@ -103,6 +103,13 @@ const Option kOptions[] = {
          o.screenshotAt = at;
          return std::string();
      }},
+    {"--physics", true,
+     [](CommandLine& o, std::string_view v) {
+         const auto kind = PhysicsBackendNamed(v);
+         if (!kind) return "expected perception or bullet" + Got(v);
+         o.physics = *kind;
+         return std::string();
+     }},
     {"--help", false,
      [](CommandLine& o, std::string_view) {
          o.help = true;
@@ -183,6 +190,7 @@ std::string CommandLineUsage() {
            "  --log FILE              event log as JSON lines (\"-\" = standard output)\n"
            "  --screenshot FILE       windowed mode only: save a PNG of the frame...\n"
            "  --at S                  ...at game time S and exit\n"
+           "  --physics NAME          physics backend: perception (default) or bullet, the reference\n"
            "  --help                  show this text\n"
            "\n"
            "Options take their value as \"--opt value\" or \"--opt=value\".\n";

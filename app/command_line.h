@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/physics_backend_kind.h"
+
 namespace gw {
 
 struct CommandLine {
@@ -21,6 +23,7 @@ struct CommandLine {
     std::string logPath;  // "-" is standard output
     std::string screenshotPath;
     std::optional<double> screenshotAt;
+    PhysicsBackendKind physics = PhysicsBackendKind::Perception;
     bool help = false;
 
     bool operator==(const CommandLine&) const = default;

@@ -231,6 +231,7 @@ int RunGame(const CommandLine& options) {
     settings.seed = seed;
     settings.headless = options.headless;
     settings.dataDir = options.dataDir;
+    settings.physicsBackend = options.physics;
     std::string noUserFolder;
     if (settings.dataDir.empty() && !options.headless) settings.dataDir = DataFolder::UserRoot(noUserFolder);
     Engine engine(settings);

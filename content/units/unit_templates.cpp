@@ -1,6 +1,7 @@
 // Unit templates: the sibling components around a GameUnit, and its generated body.
 #include "content/units/unit_templates.h"
 
+#include <map>
 #include <string>
 
 #include "content/art/art_library.h"
@@ -23,6 +24,8 @@
 #include "platform/scene/scene.h"
 #include "ring/gear.h"
 #include "units/auto_despawner.h"
+#include "units/enemy_searcher.h"
+#include "units/enemy_vision_visualizer_mesh.h"
 #include "units/damage_receiver.h"
 #include "units/game_unit.h"
 #include "units/game_unit_model.h"
@@ -40,7 +43,59 @@ MeshRenderer& Body(Scene& scene, GameObject& root, const char* name, std::shared
     return renderer;
 }
 
+// What a unit kind sees. Gears look outwards from the ring (their forward),
+// enemies ahead of them as they walk in.
+struct SearchSettings {
+    float viewDistance;
+    float closeDetectionRadius;
+    float endAngle;
+    int rayCount;
+    bool findsGears;  // healers and multipliers look at their neighbours
+};
+
+const SearchSettings* GearSearch(const std::string& title) {
+    static const std::map<std::string, SearchSettings> kinds = {
+        {"meleeGear", {2.5f, 1.6f, 120.0f, 30, false}},  {"rangeGear", {6.0f, 1.5f, 90.0f, 30, false}},
+        {"areaGear", {3.5f, 3.0f, 120.0f, 30, false}},   {"teslaGear", {5.0f, 2.0f, 90.0f, 30, false}},
+        {"energyGear", {4.0f, 2.0f, 90.0f, 30, false}},  {"healerGear", {0.0f, 3.0f, 60.0f, 0, true}},
+        {"multiplierGear", {0.0f, 3.0f, 60.0f, 0, true}},
+    };
+    auto it = kinds.find(title);
+    return it == kinds.end() ? nullptr : &it->second;
+}
+
+// Colliders are upright capsules, so the gears' rays (cast at their height,
+// 1 above the ground) and the enemies' (cast at the ground) both cross them.
+// The straight parts in local space: a gear's reaches below the ground,
+// clear of rays grazing its end; an enemy's stands on its feet. Short, so
+// their bounding spheres stay small for the search.
+constexpr float kGearStraightBottom = -1.2f;
+constexpr float kGearStraightTop = 0.2f;
+constexpr float kEnemyStraightTop = 1.2f;
+
+CapsuleCollider& Upright(GameObject& root, float radius, float bottom, float top) {
+    return root.AddComponent<CapsuleCollider>(radius, top - bottom + 2.0f * radius, Axis::Y,
+                                              glm::vec3(0.0f, (bottom + top) / 2.0f, 0.0f));
+}
+
 }  // namespace
+
+bool ConfigureSearch(EnemySearcher& searcher, const GameUnitModel& model, UnitType type, LayerMask gears,
+                     LayerMask enemies) {
+    SearchSettings settings{model.range + 2.0f, model.range, 60.0f, 30, true};
+    if (type == UnitType::Gear) {
+        const SearchSettings* gear = GearSearch(model.title);
+        if (!gear) return false;
+        settings = *gear;
+    }
+    searcher.viewDistance = settings.viewDistance;
+    searcher.closeDetectionRadius = settings.closeDetectionRadius;
+    searcher.endAngle = settings.endAngle;
+    searcher.rayCount = settings.rayCount;
+    searcher.enemyLayer = settings.findsGears ? gears : enemies;
+    searcher.isNoRotation = type == UnitType::Gear;  // the ring turns gears, not their targets
+    return true;
+}
 
 UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent& content) {
     UnitTemplates out;
@@ -69,7 +124,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
 
     for (const auto& model : content.gears) {
         const float radius = GearShapeFor(model->title).outerRadius;
-        out.gears.push_back(&library.Register("Gears/" + model->title, [model, radius, gearLayer, &deathEffect, sounds](
+        out.gears.push_back(&library.Register("Gears/" + model->title, [model, radius, gearLayer, enemyLayer, &deathEffect, sounds](
                                                                              Scene& scene, Transform* parent) -> GameObject& {
             GameObject& root = scene.CreateObject("Gear_" + model->title, parent);
             root.SetLayer(gearLayer);
@@ -78,8 +133,15 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             unit.unitType = UnitType::Gear;
             unit.charachterModel = model;
             root.AddComponent<Gear>().title = model->title;
-            root.AddComponent<SphereCollider>(radius);
+            Upright(root, radius, kGearStraightBottom, kGearStraightTop);
             MeshRenderer& body = Body(scene, root, "Model", GearMesh(model->title));
+            if (GearSearch(model->title)) {
+                EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
+                ConfigureSearch(searcher, *model, UnitType::Gear, Layers::Bit(gearLayer), Layers::Bit(enemyLayer));
+                searcher.unitTransform = body.gameObject();
+                EnemyVisionVisualizerMesh& vision = root.AddComponent<EnemyVisionVisualizerMesh>();
+                vision.visionMaterial = std::make_shared<const Material>("Unlit");
+            }
             if (model->title == "mainGear") {
                 Body(scene, root, "TurningPart", MainGearTurningPart());
             }
@@ -94,7 +156,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
     }
 
     for (const auto& model : content.enemies) {
-        out.enemies.push_back(&library.Register("Enemies/" + model->title, [model, enemyLayer, &deathEffect, sounds](
+        out.enemies.push_back(&library.Register("Enemies/" + model->title, [model, enemyLayer, gearLayer, &deathEffect, sounds](
                                                                                Scene& scene, Transform* parent) -> GameObject& {
             GameObject& root = scene.CreateObject("Enemy_" + model->title, parent);
             root.SetLayer(enemyLayer);
@@ -104,8 +166,12 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             unit.charachterModel = model;
             NavMeshAgent& agent = root.AddComponent<NavMeshAgent>();
             agent.radius = size * 0.6f;
-            root.AddComponent<CapsuleCollider>(size * 0.6f, size * 2.0f, Axis::Y, glm::vec3(0, size, 0));
+            const float colliderRadius = size * 0.6f;
+            Upright(root, colliderRadius, 0.0f, kEnemyStraightTop);
             MeshRenderer& body = Body(scene, root, "Model", EnemyMesh(model->title));
+            EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
+            ConfigureSearch(searcher, *model, UnitType::Enemy, Layers::Bit(gearLayer), Layers::Bit(enemyLayer));
+            searcher.unitTransform = body.gameObject();
             unit.animator = root.AddComponent<Animator>();
             DamageReceiver& damage = root.AddComponent<DamageReceiver>();
             damage.renderes.emplace_back(body);

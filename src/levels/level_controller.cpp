@@ -11,6 +11,7 @@
 #include "platform/base/random.h"
 #include "platform/inject/container.h"
 #include "platform/inject/template.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -79,27 +80,45 @@ Routine LevelController::GenerateCurrentWaveEnemies() {
         const WeightedUnit* entry = currentWave->SelectItem(services().random());
         if (const Template* recipe = entry ? GetEnemyByTitle(entry->unitTitle) : nullptr) {
             GameObject& instance = scene().Instantiate(*recipe);
-            currentWaveEnemies.emplace_back(instance.GetComponent<GameUnit>());
-            const glm::vec3 spawn = GetSpawnPositionOnCameraBorder();
+            GameUnit* unit = instance.GetComponent<GameUnit>();
+            currentWaveEnemies.emplace_back(unit);
+            glm::vec2 viewport;
+            const glm::vec3 spawn = GetSpawnPositionOnCameraBorder(viewport);
             instance.transform().SetPosition(spawn);
-            services().eventLog().Write("unit_spawned", {{"title", entry->unitTitle}, {"x", spawn.x}, {"z", spawn.z}});
+            services().eventLog().Write("unit_spawned", {{"title", entry->unitTitle},
+                                                          {"x", spawn.x},
+                                                          {"z", spawn.z},
+                                                          {"id", unit ? unit->id : 0},
+                                                          {"vx", viewport.x},
+                                                          {"vy", viewport.y}});
         }
         co_await WaitSeconds{currentWave->charachterCreationRate};
     }
 }
 
 glm::vec3 LevelController::GetSpawnPositionOnCameraBorder() {
+    glm::vec2 viewport;
+    return GetSpawnPositionOnCameraBorder(viewport);
+}
+
+glm::vec3 LevelController::GetSpawnPositionOnCameraBorder(glm::vec2& viewport) {
     Random& random = services().random();
     const float r1 = random.Value();
     const float r2 = random.Value();
     const float r3 = random.Value();
     const float r4 = random.Value();
     const glm::vec2 candidates[] = {{r1, -0.05f}, {r2, 1.05f}, {-0.05f, r3}, {1.05f, r4}};
-    const glm::vec2 chosen = candidates[random.Range(0, 4)];
+    viewport = candidates[random.Range(0, 4)];
     Camera* camera = Camera::main(scene());
     if (!camera) return {0.0f, 0.0f, 0.0f};  // a scene without a main camera cannot spawn
+    // Where the view ray through the point meets the ground, so a camera
+    // looking down at an angle still spawns outside what it shows.
+    glm::vec3 ground;
+    if (Physics::RaycastGroundPlane(camera->ViewportPointToRay(viewport), 0.0f, ground)) return ground;
+    // A ray above the horizon never meets the ground: fall back to the
+    // camera's distance along it.
     const float depth = glm::length(camera->transform().position());
-    const glm::vec3 world = camera->ViewportToWorldPoint({chosen.x, chosen.y, depth});
+    const glm::vec3 world = camera->ViewportToWorldPoint({viewport.x, viewport.y, depth});
     return {world.x, 0.0f, world.z};
 }
 

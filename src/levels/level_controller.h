@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/flow/routine.h"
@@ -42,6 +43,8 @@ public:
     void FinishWave();
     void UpdateWaveProgression();
     glm::vec3 GetSpawnPositionOnCameraBorder();
+    // Also gives the viewport point it started from.
+    glm::vec3 GetSpawnPositionOnCameraBorder(glm::vec2& viewport);
     const Template* GetEnemyByTitle(const std::string& title) const;
 
 private:

@@ -44,7 +44,9 @@ void UnitDeath::OnDeathEventListener() {
     GameUnit& unit = *gameUnit;
     const std::string title = unit.charachterModel ? unit.charachterModel->title : std::string();
     services().eventLog().Write("unit_died",
-                              {{"title", title}, {"unitType", unit.unitType == UnitType::Enemy ? "Enemy" : "Gear"}});
+                              {{"title", title},
+                               {"unitType", unit.unitType == UnitType::Enemy ? "Enemy" : "Gear"},
+                               {"id", unit.id}});
     if (unit.unitType == UnitType::Enemy) {
         if (LevelController* level = levelController.Get()) level->UpdateWaveProgression();
         GiveCoins();

@@ -2,6 +2,8 @@
 #include "units/damage_receiver.h"
 
 #include "core/audio_controller.h"
+#include "platform/app/event_log.h"
+#include "platform/app/services.h"
 #include "platform/flow/tween.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -31,6 +33,7 @@ void DamageReceiver::Start() {
 void DamageReceiver::OnReceiveDamageEventListener(float damage) {
     GameUnit& unit = *gameUnit;
     unit.currentHP -= damage;
+    services().eventLog().Write("unit_damaged", {{"id", unit.id}, {"amount", damage}, {"hp", unit.currentHP}});
     if (unit.currentHP <= 0.0f) unit.Death();
     if (!isPlayingHitEffect) StartRoutine(PlayHitEffect());
 }

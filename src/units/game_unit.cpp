@@ -2,8 +2,11 @@
 #include "units/game_unit.h"
 
 #include "units/game_unit_model.h"
+#include "units/unit_ids.h"
 
 namespace gw {
+
+void GameUnit::Awake() { id = NextUnitId(scene()); }
 
 void GameUnit::Start() { currentHP = charachterModel ? charachterModel->maxHP : 0.0f; }
 

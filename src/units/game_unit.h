@@ -31,7 +31,9 @@ public:
     Handle<Animator> animator;
     std::vector<Handle<Multiplier>> multipliersList;
     float currentHP = 0.0f;
+    int id = 0;  // the scene's number for this unit, for the event log
 
+    void Awake() override;
     void Start() override;
 
     void ReceiveDamage(float damage);

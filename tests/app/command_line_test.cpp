@@ -15,7 +15,8 @@ void PrintTo(const CommandLine& o, std::ostream* out) {
     *out << "{headless=" << o.headless << " fps=" << o.fps << " seed=" << opt(o.seed) << " dataDir='" << o.dataDir
          << "' scene=" << o.scene << " scriptPath='" << o.scriptPath << "' bot=" << o.bot
          << " maxSeconds=" << opt(o.maxSeconds) << " logPath='" << o.logPath << "' screenshotPath='"
-         << o.screenshotPath << "' screenshotAt=" << opt(o.screenshotAt) << " help=" << o.help << "}";
+         << o.screenshotPath << "' screenshotAt=" << opt(o.screenshotAt) << " physics=" << NameOf(o.physics)
+         << " help=" << o.help << "}";
 }
 
 namespace {
@@ -95,6 +96,9 @@ const GoodCase kGoodCases[] = {
          o.scriptPath = "--odd";
          o.logPath = "-x";
      })},
+    {"physics_bullet", {"--physics", "bullet"}, With([](CommandLine& o) { o.physics = PhysicsBackendKind::Bullet; })},
+    {"physics_perception", {"--physics=perception"},
+     With([](CommandLine& o) { o.physics = PhysicsBackendKind::Perception; })},
     {"help", {"--help"}, With([](CommandLine& o) { o.help = true; })},
     {"help_wins_over_mistakes", {"--fps", "abc", "--help", "stray"}, With([](CommandLine& o) { o.help = true; })},
 };
@@ -144,6 +148,8 @@ const BadCase kBadCases[] = {
     {"max_seconds_junk", {"--max-seconds", "10s"}, "--max-seconds", nullptr},
     {"at_negative", {"--screenshot", "a.png", "--at", "-1"}, "--at",
      "--at: expected a finite number >= 0, got '-1'"},
+    {"physics_unknown", {"--physics", "grid"}, "--physics", "--physics: expected perception or bullet, got 'grid'"},
+    {"physics_capitalised", {"--physics", "Bullet"}, "--physics", nullptr},
     {"unknown_option", {"--fsp", "30"}, "--fsp", "unknown option '--fsp'"},
     {"unknown_option_with_value", {"--fsp=30"}, "--fsp", "unknown option '--fsp'"},
     {"single_dash_option", {"-h"}, "-h", "unknown option '-h'"},
@@ -162,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Args, CommandLineBadTest, testing::ValuesIn(kBadCases),
 TEST(CommandLineUsage, ListsEveryOption) {
     const std::string usage = CommandLineUsage();
     for (const char* option : {"--headless", "--fps", "--seed", "--data-dir", "--scene", "--script", "--bot",
-                               "--max-seconds", "--log", "--screenshot", "--at", "--help"}) {
+                               "--max-seconds", "--log", "--screenshot", "--at", "--physics", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
         // Each listed option must also be one the parser knows.
         EXPECT_EQ(ParseCommandLine({std::string(option) + "=x"}).error.find("unknown option"), std::string::npos)

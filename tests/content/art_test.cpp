@@ -406,7 +406,7 @@ TEST_F(ArtInPlay, GearsCarryTheirArtAndTheMainGearItsTurningPart) {
         EXPECT_EQ(model.name(), "Model");
         EXPECT_EQ(MeshOf(model), GearMesh(gear.title).get()) << gear.title;
         const Bounds b = MeshOf(model)->bounds();
-        EXPECT_NEAR(gear.gameObject().GetComponent<SphereCollider>()->radius(), b.max.x, 0.01f) << gear.title;
+        EXPECT_NEAR(gear.gameObject().GetComponent<CapsuleCollider>()->radius(), b.max.x, 0.01f) << gear.title;
         const bool isMain = gear.title == "mainGear";
         if (isMain) {
             ASSERT_GE(root.childCount(), 2u);
@@ -423,7 +423,7 @@ TEST_F(ArtInPlay, GearsCarryTheirArtAndTheMainGearItsTurningPart) {
     const Gear& mainGear = *ring.currentGears.front();
     const Gear& next = *ring.currentGears[1];
     const Gear& last = *ring.currentGears.back();
-    const float neighbourRadius = next.gameObject().GetComponent<SphereCollider>()->radius();
+    const float neighbourRadius = next.gameObject().GetComponent<CapsuleCollider>()->radius();
     float reach = 0.0f;  // the farthest the hook sweeps
     for (const glm::vec3& v : MainGearTurningPart()->vertices) reach = std::max(reach, RadiusXZ(v));
     for (const Gear* neighbour : {&next, &last}) {

@@ -9,6 +9,7 @@
 
 #include "level_scene.h"
 #include "platform/base/random.h"
+#include "platform/physics/physics.h"
 #include "support/event_lines.h"
 #include "support/param_name.h"
 
@@ -35,7 +36,7 @@ TEST(EnemySpawning, TheFirstComesAtOnceAndTheRestOneRateApart) {
     }
 }
 
-// The part of the ground a viewport edge, pushed 5 % outwards, covers at the camera's distance from the origin.
+// The line on the ground that the view rays through a viewport edge, pushed 5 % outwards, meet.
 struct Edge {
     const char* label;
     glm::vec2 from, to;  // viewport points
@@ -48,11 +49,16 @@ const Edge kEdges[] = {
     {"right", {1.05f, 0.0f}, {1.05f, 1.0f}},
 };
 
-// Ground distance from (x, z) to the edge's segment; the drop to height 0 keeps x and z.
+glm::vec3 OnTheGround(const Camera& camera, glm::vec2 viewport) {
+    glm::vec3 point{0.0f};
+    EXPECT_TRUE(Physics::RaycastGroundPlane(camera.ViewportPointToRay(viewport), 0.0f, point));
+    return point;
+}
+
+// Ground distance from (x, z) to the edge's segment.
 float DistanceToEdge(const Camera& camera, const Edge& edge, glm::vec2 point) {
-    const float depth = glm::length(LevelScene::kCameraPosition);
-    const glm::vec3 a = camera.ViewportToWorldPoint({edge.from, depth});
-    const glm::vec3 b = camera.ViewportToWorldPoint({edge.to, depth});
+    const glm::vec3 a = OnTheGround(camera, edge.from);
+    const glm::vec3 b = OnTheGround(camera, edge.to);
     const glm::vec2 a2{a.x, a.z}, b2{b.x, b.z};
     const float along = glm::clamp(glm::dot(point - a2, b2 - a2) / glm::dot(b2 - a2, b2 - a2), 0.0f, 1.0f);
     return glm::length(point - (a2 + along * (b2 - a2)));
@@ -70,10 +76,16 @@ TEST(EnemySpawning, SpawnPointsLieOnTheGroundJustBeyondAnEdgeOfTheView) {
     constexpr int kDraws = 800;
     int perEdge[4] = {};
     for (int i = 0; i < kDraws; ++i) {
-        const glm::vec3 p = scene.level.GetSpawnPositionOnCameraBorder();
+        glm::vec2 chosen;
+        const glm::vec3 p = scene.level.GetSpawnPositionOnCameraBorder(chosen);
         ASSERT_EQ(p.y, 0.0f);
         const int edge = EdgeOf(scene.camera, {p.x, p.z});
         ASSERT_GE(edge, 0) << "(" << p.x << ", " << p.z << ") is beyond no edge";
+        // Outside what the camera shows, where the ray through the chosen point lands.
+        const glm::vec3 v = scene.camera.WorldToViewportPoint(p);
+        ASSERT_TRUE(v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f) << v.x << ", " << v.y;
+        ASSERT_NEAR(v.x, chosen.x, 1e-3f);
+        ASSERT_NEAR(v.y, chosen.y, 1e-3f);
         ++perEdge[edge];
     }
     for (int i = 0; i < 4; ++i) {
@@ -92,6 +104,10 @@ TEST(EnemySpawning, EachEnemyStandsAtItsOwnSpawnPoint) {
         for (; seen < spawned.size(); ++seen) {
             const glm::vec2 logged{spawned[seen]["x"].get<float>(), spawned[seen]["z"].get<float>()};
             EXPECT_GE(EdgeOf(scene.camera, logged), 0) << spawned[seen].dump();
+            const glm::vec3 v = scene.camera.WorldToViewportPoint({logged.x, 0.0f, logged.y});
+            EXPECT_NEAR(v.x, spawned[seen]["vx"].get<float>(), 1e-3f) << spawned[seen].dump();
+            EXPECT_NEAR(v.y, spawned[seen]["vy"].get<float>(), 1e-3f) << spawned[seen].dump();
+            EXPECT_EQ(spawned[seen]["id"], scene.level.currentWaveEnemies[seen]->id);
             // One frame of walking at most since it was put there.
             const glm::vec3 at = scene.level.currentWaveEnemies[seen]->transform().position();
             EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), logged), 0.05f) << "enemy " << seen;

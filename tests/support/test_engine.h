@@ -18,6 +18,7 @@ struct TestEngineOptions {
     std::uint64_t seed = 7;
     std::string dataDir;        // empty: the data folder is kept in memory
     bool recordEvents = false;  // keep the event log in memory for Events()
+    PhysicsBackendKind physicsBackend = PhysicsBackendKind::Perception;
 };
 
 inline TestEngineOptions RecordingEvents(std::string dataDir = {}) {
@@ -85,6 +86,7 @@ private:
         s.seed = options.seed;
         s.dataDir = options.dataDir;
         s.echoLog = false;
+        s.physicsBackend = options.physicsBackend;
         return s;
     }
 };

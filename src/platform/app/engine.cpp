@@ -27,10 +27,11 @@ Engine::Engine(EngineSettings settings)
     audio_ = CreateAudioDevice(settings_.headless, *log_);
     haptics_ = CreateHaptics(settings_.headless, *eventLog_);
     analytics_ = CreateAnalytics(settings_.headless, *eventLog_, *log_, *dataFolder_, clock_);
-    services_.reset(new Services(clock_, screen_, settings_.headless, *random_, *log_, *eventLog_, *audio_,
-                                 *haptics_, *analytics_, *dataFolder_, *templates_, *scenes_));
+    services_.reset(new Services(clock_, screen_, settings_.headless, *random_, *log_, *eventLog_, *audio_, *haptics_,
+                                 *analytics_, *dataFolder_, *templates_, *scenes_));
     prototypes_ = std::make_unique<Scene>(*services_, -1, "Prototypes", true);
     services_->prototypes_ = prototypes_.get();
+    services_->physicsBackend_ = settings_.physicsBackend;
     RegisterScriptAction({"quit", {}}, [this](const ScriptAction&) { Quit("quit"); });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/app/script.h"
 #include "platform/base/clock.h"
 #include "platform/base/screen.h"
+#include "platform/physics/physics_backend_kind.h"
 
 namespace gw {
 
@@ -31,6 +32,8 @@ struct EngineSettings {
     std::string dataDir;  // empty: kept in memory
     bool headless = true;
     bool echoLog = true;  // platform log lines to standard error
+    // Bullet stays selectable as the reference the game's backend is checked against.
+    PhysicsBackendKind physicsBackend = PhysicsBackendKind::Perception;
 };
 
 // One per run, held by the front end (headless or windowed), which calls Step

@@ -129,6 +129,9 @@ void EventLog::Value::AppendTo(std::string& out) const {
         case Kind::Text:
             AppendString(out, text_);
             break;
+        case Kind::Null:
+            out += "null";
+            break;
     }
 }
 

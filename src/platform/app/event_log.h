@@ -21,7 +21,7 @@ public:
     // long as the Write call it is built for.
     class Value {
     public:
-        enum class Kind { Bool, Int, UInt, Number, Text };
+        enum class Kind { Bool, Int, UInt, Number, Text, Null };
 
         Value() = default;  // the number 0
         // Without these two a string literal would convert to bool.
@@ -41,6 +41,13 @@ public:
         }
         template <std::floating_point T>
         Value(T number) : kind_(Kind::Number), number_(static_cast<double>(number)) {}
+
+        // JSON null: a reference to nothing.
+        static Value Null() {
+            Value v;
+            v.kind_ = Kind::Null;
+            return v;
+        }
 
         Kind kind() const { return kind_; }
         // Appends the JSON text of the value.

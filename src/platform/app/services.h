@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/physics/physics_backend_kind.h"
+
 namespace gw {
 
 class AnalyticsSdk;
@@ -33,6 +35,8 @@ public:
     // The drawable size; headless runs keep a fixed one.
     const Screen& screen() const { return screen_; }
     bool isHeadless() const { return headless_; }
+    // What each scene's physics world is built on.
+    PhysicsBackendKind physicsBackend() const { return physicsBackend_; }
 
     Random& random() { return random_; }
     Log& log() { return log_; }  // the platform log
@@ -82,7 +86,8 @@ private:
     DataFolder& dataFolder_;
     const TemplateLibrary& templates_;
     SceneManager& scenes_;
-    Scene* prototypes_ = nullptr;  // set by the engine once the store exists
+    Scene* prototypes_ = nullptr;                                         // set by the engine once the store exists
+    PhysicsBackendKind physicsBackend_ = PhysicsBackendKind::Perception;  // set by the engine
 };
 
 }  // namespace gw

@@ -1,6 +1,7 @@
 // The physics backend on Bullet's collision module (no dynamics): a dbvt broadphase and GJK.
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -59,18 +60,6 @@ std::unique_ptr<btConvexShape> MakeShape(const WorldShape& s) {
     }
     return std::make_unique<btSphereShape>(radius);
 }
-
-// Narrow phase only for pairs the world cares about.
-class FilteringDispatcher final : public btCollisionDispatcher {
-public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return filter && filter->Accepts(SlotOf(a), SlotOf(b)) && btCollisionDispatcher::needsCollision(a, b);
-    }
-
-    const PairFilter* filter = nullptr;
-};
 
 class RayCollector final : public btCollisionWorld::RayResultCallback {
 public:
@@ -141,6 +130,43 @@ private:
     std::uint32_t mark_;
 };
 
+// Everything penetrating one trigger, each collider once.
+class TriggerCollector final : public btCollisionWorld::ContactResultCallback {
+public:
+    TriggerCollector(const PairFilter& filter, const btCollisionObject& trigger, std::vector<SlotPair>& out,
+                     std::vector<std::uint32_t>& marks, std::uint32_t mark)
+        : filter_(filter), trigger_(trigger), slot_(SlotOf(&trigger)), out_(out), marks_(marks), mark_(mark) {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = -1;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const std::uint32_t slot = SlotOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return marks_[slot] != mark_ && filter_.Accepts(slot_, slot);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (!(point.getDistance() < 0.0f)) return 0.0f;
+        const btCollisionObject* other =
+            a->getCollisionObject() == &trigger_ ? b->getCollisionObject() : a->getCollisionObject();
+        const std::uint32_t slot = SlotOf(other);
+        if (marks_[slot] != mark_) {
+            marks_[slot] = mark_;
+            out_.emplace_back(slot_, slot);
+        }
+        return 0.0f;
+    }
+
+private:
+    const PairFilter& filter_;
+    const btCollisionObject& trigger_;
+    std::uint32_t slot_;
+    std::vector<SlotPair>& out_;
+    std::vector<std::uint32_t>& marks_;
+    std::uint32_t mark_;
+};
+
 class BulletBackend final : public PhysicsBackend {
 public:
     BulletBackend() { probe_.setCollisionShape(&probeShape_); }
@@ -166,7 +192,9 @@ public:
         body->object.setWorldTransform(PoseOf(shape));
         body->object.setUserIndex(static_cast<int>(slot));
         // Every filter lives in the world, which reads layers and flags live.
-        world_.addCollisionObject(&body->object, -1, -1);
+        // A mask of 0 keeps the broadphase from pairing anything on its own:
+        // contacts are asked for per trigger.
+        world_.addCollisionObject(&body->object, btBroadphaseProxy::DefaultFilter, 0);
         bodies_[slot] = std::move(body);
     }
 
@@ -190,11 +218,7 @@ public:
                        std::vector<std::uint32_t>& out) override {
         probeShape_.setUnscaledRadius(std::max(radius, kMinDimension));
         probe_.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-        if (++mark_ == 0) {
-            std::fill(marks_.begin(), marks_.end(), 0);
-            mark_ = 1;
-        }
-        OverlapCollector collector(filter, probe_, out, marks_, mark_);
+        OverlapCollector collector(filter, probe_, out, marks_, NextMark());
         world_.contactTest(&probe_, collector);
     }
 
@@ -204,30 +228,23 @@ public:
         world_.rayTest(ToBt(origin), ToBt(origin + direction * maxDistance), collector);
     }
 
-    void TouchingPairs(const PairFilter& filter, std::vector<SlotPair>& out) override {
-        // The collision world's own pass would refresh every bounding box
-        // first; ours are refreshed as shapes move, so run its two steps.
-        dispatcher_.filter = &filter;
-        broadphase_.calculateOverlappingPairs(&dispatcher_);
-        dispatcher_.dispatchAllCollisionPairs(broadphase_.getOverlappingPairCache(), world_.getDispatchInfo(),
-                                              &dispatcher_);
-        dispatcher_.filter = nullptr;
-        for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) {
-            const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(i);
-            const std::uint32_t a = SlotOf(manifold->getBody0());
-            const std::uint32_t b = SlotOf(manifold->getBody1());
-            // A pair skipped this pass keeps its old manifold; ask again.
-            if (!filter.Accepts(a, b)) continue;
-            for (int p = 0; p < manifold->getNumContacts(); ++p) {
-                if (manifold->getContactPoint(p).getDistance() < 0.0f) {
-                    out.emplace_back(a, b);
-                    break;
-                }
-            }
+    void TriggerContacts(std::span<const std::uint32_t> triggers, const PairFilter& filter,
+                         std::vector<SlotPair>& out) override {
+        for (const std::uint32_t slot : triggers) {
+            TriggerCollector collector(filter, bodies_[slot]->object, out, marks_, NextMark());
+            world_.contactTest(&bodies_[slot]->object, collector);
         }
     }
 
 private:
+    std::uint32_t NextMark() {
+        if (++mark_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            mark_ = 1;
+        }
+        return mark_;
+    }
+
     struct Body {
         btCollisionObject object;
         std::unique_ptr<btConvexShape> shape;
@@ -235,13 +252,13 @@ private:
     };
 
     btDefaultCollisionConfiguration config_;
-    FilteringDispatcher dispatcher_{&config_};
+    btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btCollisionWorld world_{&dispatcher_, &broadphase_, &config_};
     std::vector<std::unique_ptr<Body>> bodies_;  // by slot
     btSphereShape probeShape_{1.0f};
     btCollisionObject probe_;
-    std::vector<std::uint32_t> marks_;  // by slot: the overlap query that last reported it
+    std::vector<std::uint32_t> marks_;  // by slot: the query that last reported it
     std::uint32_t mark_ = 0;
 };
 

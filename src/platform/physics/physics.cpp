@@ -20,6 +20,21 @@ std::vector<RaycastHit> Physics::RaycastAll(Scene& scene, const Ray& ray, float 
     return PhysicsWorld::Of(scene).RaycastAll(ray, maxDistance, mask, includeTriggers);
 }
 
+void Physics::OverlapSphere(Scene& scene, glm::vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                            bool includeTriggers) {
+    PhysicsWorld::Of(scene).OverlapSphere(center, radius, mask, includeTriggers, out);
+}
+
+void Physics::RaycastAll(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& out,
+                         bool includeTriggers) {
+    PhysicsWorld::Of(scene).RaycastAll(ray, maxDistance, mask, includeTriggers, out);
+}
+
+void Physics::RaycastFan(Scene& scene, glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                         LayerMask mask, std::vector<RaycastHit>& hits, bool includeTriggers) {
+    PhysicsWorld::Of(scene).RaycastFan(origin, directions, maxDistance, mask, includeTriggers, hits);
+}
+
 bool Physics::RaycastGroundPlane(const Ray& ray, float height, glm::vec3& point) {
     const float rise = ray.direction.y;
     if (std::abs(rise) < 1e-6f) return false;

@@ -1,6 +1,7 @@
 // Physics queries for game code: sphere overlaps, rays, and the ground plane.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -27,6 +28,16 @@ public:
     // Every collider the ray enters within maxDistance, nearest first.
     static std::vector<RaycastHit> RaycastAll(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask,
                                               bool includeTriggers = false);
+    // A fan of rays from one origin: hits[i] is ray i's nearest hit, a null
+    // collider where it hits nothing; the same answers as Raycast per ray.
+    static void RaycastFan(Scene& scene, glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                           LayerMask mask, std::vector<RaycastHit>& hits, bool includeTriggers = false);
+    // The same into a list the caller keeps: its contents are replaced and
+    // its storage reused, so per-frame searches allocate nothing.
+    static void OverlapSphere(Scene& scene, glm::vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                              bool includeTriggers = false);
+    static void RaycastAll(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask,
+                           std::vector<RaycastHit>& out, bool includeTriggers = false);
 
     // The ground is no collider: where the ray meets the plane y = height, if
     // it does in front of the origin.

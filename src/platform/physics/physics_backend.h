@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "platform/physics/physics_backend_kind.h"
 #include "platform/physics/world_shape.h"
 
 namespace gw {
@@ -51,11 +53,26 @@ public:
     // collider within maxDistance, one hit per collider, in any order.
     virtual void Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SlotFilter& filter,
                          std::vector<BackendHit>& out) = 0;
-    // Appends each accepted pair whose shapes penetrate, once, in any order.
-    virtual void TouchingPairs(const PairFilter& filter, std::vector<SlotPair>& out) = 0;
+    // Appends the accepted hit nearest the origin, or every one at that
+    // distance when several tie exactly; appends nothing on a miss.
+    virtual void RaycastNearest(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SlotFilter& filter,
+                                std::vector<BackendHit>& out);
+    // Rays from one origin (unit directions), as a unit's search casts them:
+    // appends ray by ray what RaycastNearest gives for each, and to `perRay`
+    // how many hits each ray appended.
+    virtual void RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                            const SlotFilter& filter, std::vector<BackendHit>& out, std::vector<std::uint32_t>& perRay);
+    // Appends each accepted pair of one of `triggers` and any other collider
+    // whose shapes penetrate, in any order; a pair of two triggers may come
+    // twice. Only these slots are searched: pairs of two solids never are.
+    virtual void TriggerContacts(std::span<const std::uint32_t> triggers, const PairFilter& filter,
+                                 std::vector<SlotPair>& out) = 0;
 };
 
 // Bullet's collision module: broadphase tree, GJK for rays and convex pairs.
 std::unique_ptr<PhysicsBackend> MakeBulletBackend();
+// A uniform grid over the ground plane with exact tests for the three shapes.
+std::unique_ptr<PhysicsBackend> MakePerceptionBackend();
+std::unique_ptr<PhysicsBackend> MakePhysicsBackend(PhysicsBackendKind kind);
 
 }  // namespace gw

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/app/services.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_backend.h"
 #include "platform/render/camera.h"
@@ -71,7 +72,7 @@ private:
     const PhysicsWorld& world_;
 };
 
-PhysicsWorld::PhysicsWorld(Scene&) : backend_(MakeBulletBackend()) {}
+PhysicsWorld::PhysicsWorld(Scene& scene) : backend_(MakePhysicsBackend(scene.services().physicsBackend())) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (Entry& entry : entries_) {
@@ -138,37 +139,42 @@ void PhysicsWorld::BeforeUpdate() {
 }
 
 void PhysicsWorld::FindContacts() {
-    std::vector<SlotPair> pairs;
-    if (colliderCount() > 1) backend_->TouchingPairs(ContactFilter(*this), pairs);
+    // Only pairs with a trigger can raise an event, so only triggers are searched from.
+    triggers_.clear();
+    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+        const Collider* c = entries_[slot].collider;
+        if (c && c->isTrigger && Live(*c)) triggers_.push_back(slot);
+    }
+    pairs_.clear();
+    if (!triggers_.empty() && colliderCount() > 1) backend_->TriggerContacts(triggers_, ContactFilter(*this), pairs_);
 
-    std::vector<Contact> now;
-    now.reserve(pairs.size());
-    for (auto [slotA, slotB] : pairs) {
+    contacts_.clear();
+    for (auto [slotA, slotB] : pairs_) {
         Collider* a = entries_[slotA].collider;
         Collider* b = entries_[slotB].collider;
         if (a->creationOrder() > b->creationOrder()) std::swap(a, b);
-        now.push_back({a->creationOrder(), b->creationOrder(), a, b});
+        contacts_.push_back({a->creationOrder(), b->creationOrder(), a, b});
     }
-    std::sort(now.begin(), now.end(), [](const Contact& x, const Contact& y) {
+    std::sort(contacts_.begin(), contacts_.end(), [](const Contact& x, const Contact& y) {
         return x.first != y.first ? x.first < y.first : x.second < y.second;
     });
-    now.erase(
-        std::unique(now.begin(), now.end(),
+    contacts_.erase(
+        std::unique(contacts_.begin(), contacts_.end(),
                     [](const Contact& x, const Contact& y) { return x.first == y.first && x.second == y.second; }),
-        now.end());
+        contacts_.end());
 
-    std::vector<Contact> entered;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;
-    touching.reserve(now.size());
-    for (const Contact& contact : now) {
+    entered_.clear();
+    stillTouching_.clear();
+    for (const Contact& contact : contacts_) {
         const std::pair<std::uint64_t, std::uint64_t> key{contact.first, contact.second};
-        if (!std::binary_search(touching_.begin(), touching_.end(), key)) entered.push_back(contact);
-        touching.push_back(key);
+        if (!std::binary_search(touching_.begin(), touching_.end(), key)) entered_.push_back(contact);
+        stillTouching_.push_back(key);
     }
     // Replaced before delivery: a handler that disables a collider removes its pairs.
-    touching_ = std::move(touching);
+    touching_.swap(stillTouching_);
 
-    for (const Contact& contact : entered) {
+    // A handler may query the world but never runs a contact pass, so entered_ stays put.
+    for (const Contact& contact : entered_) {
         Deliver(contact.a, contact.b);
         Deliver(contact.b, contact.a);
     }
@@ -182,41 +188,52 @@ void PhysicsWorld::Deliver(const Handle<Collider>& self, const Handle<Collider>&
     };
     if (!stillTouching()) return;
     // Handlers may add or destroy components: walk a snapshot.
-    std::vector<Handle<Component>> targets;
-    for (const auto& component : self->gameObject().components()) targets.emplace_back(component.get());
-    for (const Handle<Component>& target : targets) {
+    // Kept between deliveries: handlers never start another contact pass.
+    deliverTo_.clear();
+    for (const auto& component : self->gameObject().components()) deliverTo_.emplace_back(component.get());
+    for (const Handle<Component>& target : deliverTo_) {
         if (!stillTouching()) return;
         Component* component = target.Get();
         if (component && !component->IsDestroying()) component->OnTriggerEnter(*other);
     }
 }
 
-void PhysicsWorld::CastRay(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers) {
+void PhysicsWorld::CastRay(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers, bool nearestOnly) {
     hits_.clear();
     const float length = glm::length(ray.direction);
     if (!(length > 0.0f) || !(maxDistance > 0.0f)) return;
     Sync();
     const glm::vec3 direction = ray.direction / length;
     const QueryFilter filter(*this, mask, includeTriggers, &ray.origin);
-    backend_->Raycast(ray.origin, direction, std::min(maxDistance, kMaxRayDistance), filter, hits_);
+    const float distance = std::min(maxDistance, kMaxRayDistance);
+    if (nearestOnly) {
+        backend_->RaycastNearest(ray.origin, direction, distance, filter, hits_);
+    } else {
+        backend_->Raycast(ray.origin, direction, distance, filter, hits_);
+    }
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, LayerMask mask,
                                                    bool includeTriggers) {
     std::vector<Collider*> out;
-    if (!(radius >= 0.0f)) return out;
-    Sync();
-    slots_.clear();
-    backend_->OverlapSphere(center, radius, QueryFilter(*this, mask, includeTriggers, nullptr), slots_);
-    out.reserve(slots_.size());
-    for (std::uint32_t slot : slots_) out.push_back(entries_[slot].collider);
-    std::sort(out.begin(), out.end(),
-              [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
+    OverlapSphere(center, radius, mask, includeTriggers, out);
     return out;
 }
 
+void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, LayerMask mask, bool includeTriggers,
+                                 std::vector<Collider*>& out) {
+    out.clear();
+    if (!(radius >= 0.0f)) return;
+    Sync();
+    slots_.clear();
+    backend_->OverlapSphere(center, radius, QueryFilter(*this, mask, includeTriggers, nullptr), slots_);
+    for (std::uint32_t slot : slots_) out.push_back(entries_[slot].collider);
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
+}
+
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit, bool includeTriggers) {
-    CastRay(ray, maxDistance, mask, includeTriggers);
+    CastRay(ray, maxDistance, mask, includeTriggers, true);
     bool found = false;
     for (const BackendHit& h : hits_) {
         const RaycastHit candidate{h.point, h.normal, h.distance, entries_[h.slot].collider};
@@ -226,14 +243,48 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
     return found;
 }
 
+void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                              LayerMask mask, bool includeTriggers, std::vector<RaycastHit>& hits) {
+    hits.assign(directions.size(), RaycastHit{});
+    if (!(maxDistance > 0.0f)) return;
+    fanDirections_.clear();
+    fanRays_.clear();
+    for (std::uint32_t i = 0; i < directions.size(); ++i) {
+        const float length = glm::length(directions[i]);
+        if (!(length > 0.0f)) continue;  // no direction, no hit, as for a single ray
+        fanDirections_.push_back(directions[i] / length);
+        fanRays_.push_back(i);
+    }
+    if (fanDirections_.empty()) return;
+    Sync();
+    hits_.clear();
+    fanCounts_.clear();
+    const QueryFilter filter(*this, mask, includeTriggers, &origin);
+    backend_->RaycastFan(origin, fanDirections_, std::min(maxDistance, kMaxRayDistance), filter, hits_, fanCounts_);
+    std::size_t next = 0;
+    for (std::size_t ray = 0; ray < fanCounts_.size(); ++ray) {
+        RaycastHit& best = hits[fanRays_[ray]];
+        for (std::uint32_t k = 0; k < fanCounts_[ray]; ++k, ++next) {
+            const BackendHit& h = hits_[next];
+            const RaycastHit candidate{h.point, h.normal, h.distance, entries_[h.slot].collider};
+            if (!best.collider || ByDistanceThenOrder(candidate, best)) best = candidate;
+        }
+    }
+}
+
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
                                                  bool includeTriggers) {
-    CastRay(ray, maxDistance, mask, includeTriggers);
     std::vector<RaycastHit> out;
-    out.reserve(hits_.size());
+    RaycastAll(ray, maxDistance, mask, includeTriggers, out);
+    return out;
+}
+
+void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers,
+                              std::vector<RaycastHit>& out) {
+    out.clear();
+    CastRay(ray, maxDistance, mask, includeTriggers, false);
     for (const BackendHit& h : hits_) out.push_back({h.point, h.normal, h.distance, entries_[h.slot].collider});
     std::sort(out.begin(), out.end(), ByDistanceThenOrder);
-    return out;
 }
 
 }  // namespace gw

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -53,11 +54,21 @@ public:
 
     void BeforeUpdate() override;
 
-    // Colliders in creation order.
+    // Colliders in creation order. The forms with `out` replace its contents
+    // and keep its storage, so a caller that reuses it allocates nothing.
     std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius, LayerMask mask, bool includeTriggers);
+    void OverlapSphere(glm::vec3 center, float radius, LayerMask mask, bool includeTriggers,
+                       std::vector<Collider*>& out);
     bool Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit, bool includeTriggers);
+    // Rays from one origin, as a unit's search casts them: hits[i] becomes
+    // ray i's nearest hit, as Raycast would find it, with a null collider
+    // where it hits nothing. Found together, much faster than one by one.
+    void RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance, LayerMask mask,
+                    bool includeTriggers, std::vector<RaycastHit>& hits);
     // Nearest first.
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers);
+    void RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers,
+                    std::vector<RaycastHit>& out);
 
     std::size_t colliderCount() const { return entries_.size() - freeSlots_.size(); }
 
@@ -84,7 +95,7 @@ private:
     void Sync();
     void FindContacts();
     void Deliver(const Handle<Collider>& self, const Handle<Collider>& other);
-    void CastRay(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers);
+    void CastRay(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers, bool nearestOnly);
 
     std::unique_ptr<PhysicsBackend> backend_;
     std::vector<Entry> entries_;  // by slot
@@ -93,9 +104,18 @@ private:
     bool shapesChanged_ = false;
     // Pairs touching at the last pass, sorted by creation orders.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;
-    // Scratch, kept to avoid allocating per query.
+    // Scratch, kept to avoid allocating per query and per contact pass.
     std::vector<std::uint32_t> slots_;
     std::vector<BackendHit> hits_;
+    std::vector<glm::vec3> fanDirections_;
+    std::vector<std::uint32_t> fanRays_;  // index into the caller's directions
+    std::vector<std::uint32_t> fanCounts_;
+    std::vector<std::uint32_t> triggers_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_;
+    std::vector<Contact> contacts_;
+    std::vector<Contact> entered_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> stillTouching_;
+    std::vector<Handle<Component>> deliverTo_;
 };
 
 }  // namespace gw

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/backend_param.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_test_support.h"
 #include "platform/scene/game_object.h"
@@ -33,7 +34,8 @@ Names NamesOf(const std::vector<RaycastHit>& hits) {
     return out;
 }
 
-class PhysicsQuery : public testing::Test {
+template <class Param>
+class PhysicsQueryOn : public testing::TestWithParam<Param> {
 protected:
     Scene& scene() { return run.scene(); }
     Names Overlap(glm::vec3 center, float radius, LayerMask mask = Physics::kAllLayers, bool triggers = false) {
@@ -44,8 +46,11 @@ protected:
         RaycastHit hit;
         return Physics::Raycast(scene(), ray, maxDistance, mask, hit, triggers) ? NameOf(hit.collider) : "<none>";
     }
-    test::TestEngine run;
+    test::TestEngine run{[](Scene&) {}, test::OnPhysics(test::BackendOf(this->GetParam()))};
 };
+
+using PhysicsQuery = PhysicsQueryOn<PhysicsBackendKind>;
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsQuery, testing::ValuesIn(test::kPhysicsBackends), test::BackendLabelName{});
 
 const Ray kAlongZ{{0, 0, 0}, {0, 0, 1}};
 
@@ -59,7 +64,7 @@ struct ShapeCase {
     bool touches;
 };
 
-class OverlapShape : public PhysicsQuery, public testing::WithParamInterface<ShapeCase> {};
+class OverlapShape : public PhysicsQueryOn<test::OnBackend<ShapeCase>> {};
 
 TEST_P(OverlapShape, TouchesOnlyWhereTheShapeIs) {
     GameObject& object = scene().CreateObject("Target");
@@ -76,7 +81,7 @@ void TurnY(GameObject& o, float degrees) { o.transform().SetEulerAngles({0, degr
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, OverlapShape,
-    testing::Values(
+    testing::ValuesIn(test::OnEveryBackend<ShapeCase>({
         ShapeCase{"SphereNear", [](GameObject& o) { Sphere(o, 1); }, {1.9f, 0, 0}, 1, true},
         ShapeCase{"SphereFar", [](GameObject& o) { Sphere(o, 1); }, {2.1f, 0, 0}, 1, false},
         ShapeCase{"SphereInsideQuery", [](GameObject& o) { Sphere(o, 0.1f); }, {0.2f, 0, 0}, 3, true},
@@ -200,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {1.9f, 0, 0},
                   0.5f,
-                  true}),
-    test::LabelName{});
+                  true}})),
+    test::BackendLabelName{});
 
 // --- overlap: layers, triggers, order ----------------------------------------
 
@@ -212,7 +217,7 @@ struct MaskCase {
     Names expected;
 };
 
-class OverlapMask : public PhysicsQuery, public testing::WithParamInterface<MaskCase> {
+class OverlapMask : public PhysicsQueryOn<test::OnBackend<MaskCase>> {
 protected:
     void SetUp() override {
         Layers::SetName(8, "PhysicsEnemy");
@@ -232,19 +237,20 @@ TEST_P(OverlapMask, SelectsByObjectLayer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, OverlapMask,
-    testing::Values(
-        MaskCase{"All", [] { return Physics::kAllLayers; }, false, {"Plain", "Enemy", "Gear"}},
-        MaskCase{
-            "AllWithTriggers", [] { return Physics::kAllLayers; }, true, {"Plain", "Enemy", "Gear", "EnemyTrigger"}},
-        MaskCase{"None", [] { return LayerMask{0}; }, true, {}},
-        MaskCase{"DefaultOnly", [] { return Layers::Bit(0); }, false, {"Plain"}},
-        MaskCase{"ByName", [] { return Layers::GetMask("PhysicsEnemy"); }, false, {"Enemy"}},
-        MaskCase{"ByNameWithTriggers", [] { return Layers::GetMask("PhysicsEnemy"); }, true, {"Enemy", "EnemyTrigger"}},
-        MaskCase{"TwoLayers", [] { return Layers::Bit(8) | Layers::Bit(9); }, false, {"Enemy", "Gear"}},
-        MaskCase{"UnknownName", [] { return Layers::GetMask("NoSuchLayer"); }, true, {}}),
-    test::LabelName{});
+    testing::ValuesIn(test::OnEveryBackend<MaskCase>(
+        {MaskCase{"All", [] { return Physics::kAllLayers; }, false, {"Plain", "Enemy", "Gear"}},
+         MaskCase{
+             "AllWithTriggers", [] { return Physics::kAllLayers; }, true, {"Plain", "Enemy", "Gear", "EnemyTrigger"}},
+         MaskCase{"None", [] { return LayerMask{0}; }, true, {}},
+         MaskCase{"DefaultOnly", [] { return Layers::Bit(0); }, false, {"Plain"}},
+         MaskCase{"ByName", [] { return Layers::GetMask("PhysicsEnemy"); }, false, {"Enemy"}},
+         MaskCase{
+             "ByNameWithTriggers", [] { return Layers::GetMask("PhysicsEnemy"); }, true, {"Enemy", "EnemyTrigger"}},
+         MaskCase{"TwoLayers", [] { return Layers::Bit(8) | Layers::Bit(9); }, false, {"Enemy", "Gear"}},
+         MaskCase{"UnknownName", [] { return Layers::GetMask("NoSuchLayer"); }, true, {}}})),
+    test::BackendLabelName{});
 
-TEST_F(PhysicsQuery, OverlapListsInCreationOrderWhateverTheSlots) {
+TEST_P(PhysicsQuery, OverlapListsInCreationOrderWhateverTheSlots) {
     // Re-enabling puts a collider in a different slot; the order must not follow it.
     std::vector<SphereCollider*> made;
     for (int i = 0; i < 5; ++i) {
@@ -258,7 +264,7 @@ TEST_F(PhysicsQuery, OverlapListsInCreationOrderWhateverTheSlots) {
     EXPECT_EQ(Overlap({0, 0, 0}, 1), (Names{"S0", "S1", "S2", "S3", "S4", "S5"}));
 }
 
-TEST_F(PhysicsQuery, LayerChangeCountsAtTheNextQuery) {
+TEST_P(PhysicsQuery, LayerChangeCountsAtTheNextQuery) {
     SphereCollider& s = AddSphere(scene(), "S", {0, 0, 0});
     EXPECT_EQ(Overlap({0, 0, 0}, 1, Layers::Bit(5)), Names{});
     s.gameObject().SetLayer(5);
@@ -267,7 +273,7 @@ TEST_F(PhysicsQuery, LayerChangeCountsAtTheNextQuery) {
 
 // --- shapes follow changes without waiting for a frame -----------------------
 
-TEST_F(PhysicsQuery, QueriesSeeTransformAndSizeChangesAtOnce) {
+TEST_P(PhysicsQuery, QueriesSeeTransformAndSizeChangesAtOnce) {
     SphereCollider& s = AddSphere(scene(), "S", {0, 0, 0});
     EXPECT_EQ(Overlap({0, 0, 0}, 0.1f), Names{"S"});
 
@@ -282,7 +288,7 @@ TEST_F(PhysicsQuery, QueriesSeeTransformAndSizeChangesAtOnce) {
     EXPECT_EQ(Overlap({20, 0, 0}, 0.1f), Names{});
 }
 
-TEST_F(PhysicsQuery, ChildColliderFollowsItsParent) {
+TEST_P(PhysicsQuery, ChildColliderFollowsItsParent) {
     GameObject& ring = scene().CreateObject("Ring");
     AddSphere(scene(), "Gear", {5, 0, 0}, 0.5f, &ring.transform());
     EXPECT_EQ(Overlap({5, 0, 0}, 0.1f), Names{"Gear"});
@@ -295,7 +301,7 @@ TEST_F(PhysicsQuery, ChildColliderFollowsItsParent) {
     EXPECT_EQ(Overlap({0, 0, -10.9f}, 0.1f), Names{"Gear"});
 }
 
-TEST_F(PhysicsQuery, ReparentedColliderFollowsItsNewParent) {
+TEST_P(PhysicsQuery, ReparentedColliderFollowsItsNewParent) {
     GameObject& left = scene().CreateObject("Left");
     GameObject& right = scene().CreateObject("Right");
     left.transform().SetPosition({-10, 0, 0});
@@ -309,7 +315,7 @@ TEST_F(PhysicsQuery, ReparentedColliderFollowsItsNewParent) {
 
 // --- raycast -------------------------------------------------------------------
 
-TEST_F(PhysicsQuery, RaycastFindsTheNearestOfSeveral) {
+TEST_P(PhysicsQuery, RaycastFindsTheNearestOfSeveral) {
     // Made far to near, so neither creation order nor slot order is the answer.
     AddSphere(scene(), "Far", {0, 0, 15});
     AddSphere(scene(), "Middle", {0, 0, 10});
@@ -327,7 +333,7 @@ TEST_F(PhysicsQuery, RaycastFindsTheNearestOfSeveral) {
               (Names{"Near", "Middle", "Far"}));
 }
 
-TEST_F(PhysicsQuery, RaycastNormalAndPointOffCentre) {
+TEST_P(PhysicsQuery, RaycastNormalAndPointOffCentre) {
     AddSphere(scene(), "S", {0, 0, 5});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(scene(), Ray{{0.6f, 0, 0}, {0, 0, 1}}, 100, Physics::kAllLayers, hit));
@@ -347,7 +353,7 @@ struct RayCase {
     std::string expected;
 };
 
-class RaycastFilter : public PhysicsQuery, public testing::WithParamInterface<RayCase> {
+class RaycastFilter : public PhysicsQueryOn<test::OnBackend<RayCase>> {
 protected:
     void SetUp() override {
         AddSphere(scene(), "Near", {0, 0, 5});
@@ -363,7 +369,7 @@ TEST_P(RaycastFilter, SkipsWhatItShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, RaycastFilter,
-    testing::Values(RayCase{"Plain", nullptr, 100, Physics::kAllLayers, false, "Near"},
+    testing::ValuesIn(test::OnEveryBackend<RayCase>({RayCase{"Plain", nullptr, 100, Physics::kAllLayers, false, "Near"},
                     RayCase{"ShortOfNear", nullptr, 3.9f, Physics::kAllLayers, false, "<none>"},
                     RayCase{"JustReachesNear", nullptr, 4.1f, Physics::kAllLayers, false, "Near"},
                     RayCase{"MaskSkipsNear", nullptr, 100, Layers::Bit(3), false, "Middle"},
@@ -419,10 +425,10 @@ INSTANTIATE_TEST_SUITE_P(
                             [](Scene& s) {
                                 AddSphere(s, "Behind", {0, 0, -3});
                             },
-                            100, Physics::kAllLayers, false, "Near"}),
-    test::LabelName{});
+                            100, Physics::kAllLayers, false, "Near"}})),
+    test::BackendLabelName{});
 
-TEST_F(PhysicsQuery, RaycastInactiveObjectComesBackWhenReactivated) {
+TEST_P(PhysicsQuery, RaycastInactiveObjectComesBackWhenReactivated) {
     SphereCollider& s = AddSphere(scene(), "S", {0, 0, 5});
     s.gameObject().SetActive(false);
     EXPECT_EQ(Hit(kAlongZ), "<none>");
@@ -430,7 +436,7 @@ TEST_F(PhysicsQuery, RaycastInactiveObjectComesBackWhenReactivated) {
     EXPECT_EQ(Hit(kAlongZ), "S");
 }
 
-TEST_F(PhysicsQuery, RaycastTieGoesToTheEarlierCollider) {
+TEST_P(PhysicsQuery, RaycastTieGoesToTheEarlierCollider) {
     SphereCollider& first = AddSphere(scene(), "First", {0, 0, 5});
     AddSphere(scene(), "Second", {0, 0, 5});
     EXPECT_EQ(Hit(kAlongZ), "First");
@@ -442,7 +448,7 @@ TEST_F(PhysicsQuery, RaycastTieGoesToTheEarlierCollider) {
     EXPECT_EQ(NamesOf(Physics::RaycastAll(scene(), kAlongZ, 100, Physics::kAllLayers)), (Names{"First", "Second"}));
 }
 
-TEST_F(PhysicsQuery, RaycastDistanceIsInWorldUnitsForAnyDirectionLength) {
+TEST_P(PhysicsQuery, RaycastDistanceIsInWorldUnitsForAnyDirectionLength) {
     AddSphere(scene(), "S", {0, 0, 5});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(scene(), Ray{{0, 0, 0}, {0, 0, 3}}, 100, Physics::kAllLayers, hit));
@@ -459,7 +465,7 @@ struct BoxRayCase {
     glm::vec3 normal;
 };
 
-class RaycastBox : public PhysicsQuery, public testing::WithParamInterface<BoxRayCase> {};
+class RaycastBox : public PhysicsQueryOn<test::OnBackend<BoxRayCase>> {};
 
 // A unit box at (0, 0, 10), scaled and turned.
 TEST_P(RaycastBox, HitsTheTransformedFaces) {
@@ -475,24 +481,24 @@ TEST_P(RaycastBox, HitsTheTransformedFaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, RaycastBox,
-    testing::Values(
-        BoxRayCase{"Unit", {1, 1, 1}, {0, 0, 0}, {{0, 0, 0}, {0, 0, 1}}, 9.5f, {0, 0, -1}},
-        BoxRayCase{"ScaledAlongRay", {1, 1, 4}, {0, 0, 0}, {{0, 0, 0}, {0, 0, 1}}, 8.0f, {0, 0, -1}},
-        // Long along local x; turned 90° about y that is world z.
-        BoxRayCase{"ScaledThenTurned", {4, 1, 1}, {0, 90, 0}, {{0, 0, 0}, {0, 0, 1}}, 8.0f, {0, 0, -1}},
-        BoxRayCase{
-            "ScaledThenTurnedFromTheSide", {4, 1, 1}, {0, 90, 0}, {{-10, 0, 11.5f}, {1, 0, 0}}, 9.5f, {-1, 0, 0}},
-        // Turned 45° it is a diamond with half-diagonal √2; the ray meets its upper-left face.
-        BoxRayCase{"Turned45",
-                   {2, 2, 2},
-                   {0, 45, 0},
-                   {{-10, 0, 10.5f}, {1, 0, 0}},
-                   10.0f - 1.41421f + 0.5f,
-                   {-0.70711f, 0, 0.70711f}},
-        BoxRayCase{"FromAbove", {2, 2, 2}, {0, 0, 0}, {{0.5f, 10, 10.5f}, {0, -1, 0}}, 9.0f, {0, 1, 0}}),
-    test::LabelName{});
+    testing::ValuesIn(test::OnEveryBackend<BoxRayCase>(
+        {BoxRayCase{"Unit", {1, 1, 1}, {0, 0, 0}, {{0, 0, 0}, {0, 0, 1}}, 9.5f, {0, 0, -1}},
+         BoxRayCase{"ScaledAlongRay", {1, 1, 4}, {0, 0, 0}, {{0, 0, 0}, {0, 0, 1}}, 8.0f, {0, 0, -1}},
+         // Long along local x; turned 90° about y that is world z.
+         BoxRayCase{"ScaledThenTurned", {4, 1, 1}, {0, 90, 0}, {{0, 0, 0}, {0, 0, 1}}, 8.0f, {0, 0, -1}},
+         BoxRayCase{
+             "ScaledThenTurnedFromTheSide", {4, 1, 1}, {0, 90, 0}, {{-10, 0, 11.5f}, {1, 0, 0}}, 9.5f, {-1, 0, 0}},
+         // Turned 45° it is a diamond with half-diagonal √2; the ray meets its upper-left face.
+         BoxRayCase{"Turned45",
+                    {2, 2, 2},
+                    {0, 45, 0},
+                    {{-10, 0, 10.5f}, {1, 0, 0}},
+                    10.0f - 1.41421f + 0.5f,
+                    {-0.70711f, 0, 0.70711f}},
+         BoxRayCase{"FromAbove", {2, 2, 2}, {0, 0, 0}, {{0.5f, 10, 10.5f}, {0, -1, 0}}, 9.0f, {0, 1, 0}}})),
+    test::BackendLabelName{});
 
-TEST_F(PhysicsQuery, RaycastCapsuleCapAndSide) {
+TEST_P(PhysicsQuery, RaycastCapsuleCapAndSide) {
     GameObject& o = scene().CreateObject("Capsule");
     o.transform().SetPosition({0, 0, 10});
     o.AddComponent<CapsuleCollider>(0.5f, 3.0f, Axis::Y);
@@ -504,7 +510,7 @@ TEST_F(PhysicsQuery, RaycastCapsuleCapAndSide) {
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
 }
 
-TEST_F(PhysicsQuery, RaycastAllKeepsEveryFilterAndSortsByDistance) {
+TEST_P(PhysicsQuery, RaycastAllKeepsEveryFilterAndSortsByDistance) {
     AddSphere(scene(), "Far", {0, 0, 15});
     AddSphere(scene(), "Near", {0, 0, 5}).isTrigger = true;
     AddSphere(scene(), "Middle", {0, 0, 10}).gameObject().SetLayer(4);

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/physics/backend_param.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_test_support.h"
 #include "platform/scene/game_object.h"
-#include "support/param_name.h"
 #include "support/test_engine.h"
 
 namespace gw {
@@ -44,7 +44,8 @@ private:
     std::string label_;
 };
 
-class TriggerEnter : public testing::Test {
+template <class Param>
+class TriggerEnterOn : public testing::TestWithParam<Param> {
 protected:
     Scene& scene() { return run.scene(); }
     // A sphere of radius 1 with a Recorder labelled by the object's name.
@@ -57,10 +58,13 @@ protected:
     Recorder& RecorderOf(Collider& c) { return *c.gameObject().GetComponent<Recorder>(); }
 
     Journal journal;
-    test::TestEngine run;
+    test::TestEngine run{[](Scene&) {}, test::OnPhysics(test::BackendOf(this->GetParam()))};
 };
 
-TEST_F(TriggerEnter, OncePerContactStartAndAgainAfterSeparating) {
+using TriggerEnter = TriggerEnterOn<PhysicsBackendKind>;
+INSTANTIATE_TEST_SUITE_P(Physics, TriggerEnter, testing::ValuesIn(test::kPhysicsBackends), test::BackendLabelName{});
+
+TEST_P(TriggerEnter, OncePerContactStartAndAgainAfterSeparating) {
     Make("T", {0, 0, 0}, true);
     SphereCollider& s = Make("S", {10, 0, 0}, false);
     run.Step();
@@ -81,7 +85,7 @@ TEST_F(TriggerEnter, OncePerContactStartAndAgainAfterSeparating) {
     EXPECT_EQ(journal.Take(), (Lines{"T<-S", "S<-T"}));
 }
 
-TEST_F(TriggerEnter, EveryComponentOfBothObjectsHearsIt) {
+TEST_P(TriggerEnter, EveryComponentOfBothObjectsHearsIt) {
     SphereCollider& t = Make("T", {0, 0, 0}, true);
     t.gameObject().AddComponent<Recorder>(journal, "T.second");
     SphereCollider& s = Make("S", {1, 0, 0}, false);
@@ -90,7 +94,7 @@ TEST_F(TriggerEnter, EveryComponentOfBothObjectsHearsIt) {
     EXPECT_EQ(journal.Take(), (Lines{"T<-S", "T.second<-S", "S<-T", "S.second<-T"}));
 }
 
-TEST_F(TriggerEnter, ContactsAreFoundBeforeUpdate) {
+TEST_P(TriggerEnter, ContactsAreFoundBeforeUpdate) {
     Make("T", {0, 0, 0}, true);
     SphereCollider& s = Make("S", {10, 0, 0}, false);
     RecorderOf(s).onUpdate = [&](Recorder& r) {
@@ -103,7 +107,7 @@ TEST_F(TriggerEnter, ContactsAreFoundBeforeUpdate) {
     EXPECT_EQ(journal.Take(), (Lines{"T<-S", "S<-T", "S:Update"}));
 }
 
-TEST_F(TriggerEnter, SeveralStartsInOneFrameComeInCreationOrder) {
+TEST_P(TriggerEnter, SeveralStartsInOneFrameComeInCreationOrder) {
     // Placed so that neither distance nor position matches creation order.
     Make("T", {0, 0, 0}, true);
     Make("C", {0, 0, -1.5f}, false);
@@ -121,7 +125,7 @@ struct PairCase {
     Lines expected;
 };
 
-class TriggerPairs : public TriggerEnter, public testing::WithParamInterface<PairCase> {};
+class TriggerPairs : public TriggerEnterOn<test::OnBackend<PairCase>> {};
 
 TEST_P(TriggerPairs, FireOnlyForTouchingPairsWithATrigger) {
     GetParam().build(scene(), journal);
@@ -149,7 +153,7 @@ const Lines kBoth{"A<-B", "B<-A"};
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, TriggerPairs,
-    testing::Values(PairCase{"TriggerAndSolid",
+    testing::ValuesIn(test::OnEveryBackend<PairCase>({PairCase{"TriggerAndSolid",
                              [](Scene& s, Journal& j) {
                                  With<SphereCollider>(Named(s, j, "A", {0, 0, 0}), true, 1.0f);
                                  With<SphereCollider>(Named(s, j, "B", {1.5f, 0, 0}), false, 1.0f);
@@ -224,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  With<CapsuleCollider>(Named(s, j, "A", {0, 0, 0}), true, 0.5f, 3.0f, Axis::Y);
                                  With<CapsuleCollider>(Named(s, j, "B", {0.8f, 2.8f, 0}), false, 0.5f, 3.0f, Axis::Y);
                              },
-                             {}}),
-    test::LabelName{});
+                             {}}})),
+    test::BackendLabelName{});
 
 // --- what makes a pair start touching ----------------------------------------------
 
@@ -236,7 +240,7 @@ struct StartCase {
     Lines firedBefore = {};
 };
 
-class TriggerStarts : public TriggerEnter, public testing::WithParamInterface<StartCase> {};
+class TriggerStarts : public TriggerEnterOn<test::OnBackend<StartCase>> {};
 
 TEST_P(TriggerStarts, NextPassSeesTheChange) {
     SphereCollider& t = Make("T", {0, 0, 0}, true);
@@ -251,59 +255,60 @@ TEST_P(TriggerStarts, NextPassSeesTheChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, TriggerStarts,
-    testing::Values(
-        StartCase{"Moved", nullptr,
-                  [](SphereCollider&, SphereCollider& solid) {
-                      solid.transform().SetPosition({1.9f, 0, 0});
-                  }},
-        StartCase{"Grown", nullptr, [](SphereCollider& trigger, SphereCollider&) { trigger.SetRadius(2.5f); }},
-        StartCase{"CentreShifted", nullptr,
-                  [](SphereCollider& trigger, SphereCollider&) {
-                      trigger.SetCenter({1.5f, 0, 0});
-                  }},
-        StartCase{"Scaled", nullptr,
-                  [](SphereCollider& trigger, SphereCollider&) { trigger.transform().SetLocalScale(glm::vec3(2.5f)); }},
-        StartCase{"ParentMoved",
-                  [](SphereCollider&, SphereCollider& solid) {
-                      GameObject& parent = solid.scene().CreateObject("Parent");
-                      solid.transform().SetParent(&parent.transform());
-                  },
-                  [](SphereCollider&, SphereCollider& solid) {
-                      solid.transform().parent()->SetPosition({-1.5f, 0, 0});
-                  }},
-        StartCase{"Enabled",
-                  [](SphereCollider& trigger, SphereCollider& solid) {
-                      trigger.SetEnabled(false);
-                      solid.transform().SetPosition({1.5f, 0, 0});
-                  },
-                  [](SphereCollider& trigger, SphereCollider&) { trigger.SetEnabled(true); }},
-        StartCase{"Activated",
-                  [](SphereCollider&, SphereCollider& solid) {
-                      solid.gameObject().SetActive(false);
-                      solid.transform().SetPosition({1.5f, 0, 0});
-                  },
-                  [](SphereCollider&, SphereCollider& solid) { solid.gameObject().SetActive(true); }},
-        StartCase{"BecameTrigger",
-                  [](SphereCollider& trigger, SphereCollider& solid) {
-                      trigger.isTrigger = false;
-                      solid.transform().SetPosition({1.5f, 0, 0});
-                  },
-                  [](SphereCollider& trigger, SphereCollider&) { trigger.isTrigger = true; }},
-        // Off and on again while touching counts as a new start.
-        StartCase{"ReEnabledWhileTouching",
-                  [](SphereCollider&, SphereCollider& solid) {
-                      solid.transform().SetPosition({1.5f, 0, 0});
-                  },
-                  [](SphereCollider& trigger, SphereCollider&) {
-                      trigger.SetEnabled(false);
-                      trigger.SetEnabled(true);
-                  },
-                  {"T<-S", "S<-T"}}),
-    test::LabelName{});
+    testing::ValuesIn(test::OnEveryBackend<StartCase>(
+        {StartCase{"Moved", nullptr,
+                   [](SphereCollider&, SphereCollider& solid) {
+                       solid.transform().SetPosition({1.9f, 0, 0});
+                   }},
+         StartCase{"Grown", nullptr, [](SphereCollider& trigger, SphereCollider&) { trigger.SetRadius(2.5f); }},
+         StartCase{"CentreShifted", nullptr,
+                   [](SphereCollider& trigger, SphereCollider&) {
+                       trigger.SetCenter({1.5f, 0, 0});
+                   }},
+         StartCase{
+             "Scaled", nullptr,
+             [](SphereCollider& trigger, SphereCollider&) { trigger.transform().SetLocalScale(glm::vec3(2.5f)); }},
+         StartCase{"ParentMoved",
+                   [](SphereCollider&, SphereCollider& solid) {
+                       GameObject& parent = solid.scene().CreateObject("Parent");
+                       solid.transform().SetParent(&parent.transform());
+                   },
+                   [](SphereCollider&, SphereCollider& solid) {
+                       solid.transform().parent()->SetPosition({-1.5f, 0, 0});
+                   }},
+         StartCase{"Enabled",
+                   [](SphereCollider& trigger, SphereCollider& solid) {
+                       trigger.SetEnabled(false);
+                       solid.transform().SetPosition({1.5f, 0, 0});
+                   },
+                   [](SphereCollider& trigger, SphereCollider&) { trigger.SetEnabled(true); }},
+         StartCase{"Activated",
+                   [](SphereCollider&, SphereCollider& solid) {
+                       solid.gameObject().SetActive(false);
+                       solid.transform().SetPosition({1.5f, 0, 0});
+                   },
+                   [](SphereCollider&, SphereCollider& solid) { solid.gameObject().SetActive(true); }},
+         StartCase{"BecameTrigger",
+                   [](SphereCollider& trigger, SphereCollider& solid) {
+                       trigger.isTrigger = false;
+                       solid.transform().SetPosition({1.5f, 0, 0});
+                   },
+                   [](SphereCollider& trigger, SphereCollider&) { trigger.isTrigger = true; }},
+         // Off and on again while touching counts as a new start.
+         StartCase{"ReEnabledWhileTouching",
+                   [](SphereCollider&, SphereCollider& solid) {
+                       solid.transform().SetPosition({1.5f, 0, 0});
+                   },
+                   [](SphereCollider& trigger, SphereCollider&) {
+                       trigger.SetEnabled(false);
+                       trigger.SetEnabled(true);
+                   },
+                   {"T<-S", "S<-T"}}})),
+    test::BackendLabelName{});
 
 // --- acting from inside the handler --------------------------------------------------
 
-TEST_F(TriggerEnter, HandlerDestroyingTheOtherSkipsEveryLaterDelivery) {
+TEST_P(TriggerEnter, HandlerDestroyingTheOtherSkipsEveryLaterDelivery) {
     SphereCollider& t = Make("T", {0, 0, 0}, true);
     Make("S", {1.5f, 0, 0}, false);
     Make("T2", {2.5f, 0, 0}, true);  // touches S only
@@ -315,7 +320,7 @@ TEST_F(TriggerEnter, HandlerDestroyingTheOtherSkipsEveryLaterDelivery) {
     EXPECT_EQ(scene().Find("S"), nullptr);
 }
 
-TEST_F(TriggerEnter, HandlerDestroyingItsOwnObject) {
+TEST_P(TriggerEnter, HandlerDestroyingItsOwnObject) {
     SphereCollider& t = Make("T", {0, 0, 0}, true);
     t.gameObject().AddComponent<Recorder>(journal, "T.second");
     Make("S", {1.5f, 0, 0}, false);
@@ -326,7 +331,7 @@ TEST_F(TriggerEnter, HandlerDestroyingItsOwnObject) {
     EXPECT_EQ(journal.Take(), Lines{});
 }
 
-TEST_F(TriggerEnter, HandlerDestroyingOnlyTheCollider) {
+TEST_P(TriggerEnter, HandlerDestroyingOnlyTheCollider) {
     SphereCollider& t = Make("T", {0, 0, 0}, true);
     Make("S", {1.5f, 0, 0}, false);
     RecorderOf(t).onEnter = [](Recorder& r, Collider& other) { r.scene().Destroy(other); };
@@ -337,7 +342,7 @@ TEST_F(TriggerEnter, HandlerDestroyingOnlyTheCollider) {
     EXPECT_NE(scene().Find("S"), nullptr);
 }
 
-TEST_F(TriggerEnter, HandlerDisablingTheOtherColliderAndItComingBack) {
+TEST_P(TriggerEnter, HandlerDisablingTheOtherColliderAndItComingBack) {
     SphereCollider& t = Make("T", {0, 0, 0}, true);
     SphereCollider& s = Make("S", {1.5f, 0, 0}, false);
     RecorderOf(t).onEnter = [](Recorder&, Collider& other) { other.SetEnabled(false); };
@@ -349,7 +354,7 @@ TEST_F(TriggerEnter, HandlerDisablingTheOtherColliderAndItComingBack) {
     EXPECT_EQ(journal.Take(), (Lines{"T<-S", "S<-T"}));
 }
 
-TEST_F(TriggerEnter, HandlerSpawningATriggerThatTouchesWaitsForTheNextPass) {
+TEST_P(TriggerEnter, HandlerSpawningATriggerThatTouchesWaitsForTheNextPass) {
     SphereCollider& t = Make("T", {0, 0, 0}, true);
     Make("S", {1.5f, 0, 0}, false);
     bool spawned = false;
@@ -362,7 +367,7 @@ TEST_F(TriggerEnter, HandlerSpawningATriggerThatTouchesWaitsForTheNextPass) {
     EXPECT_EQ(journal.Take(), (Lines{"T<-Spawned", "Spawned<-T", "S<-Spawned", "Spawned<-S"}));
 }
 
-TEST_F(TriggerEnter, HandlerQueriesSeeTheWorldAsItIs) {
+TEST_P(TriggerEnter, HandlerQueriesSeeTheWorldAsItIs) {
     SphereCollider& t = Make("T", {0, 0, 0}, true);
     Make("S", {1.5f, 0, 0}, false);
     std::vector<std::string> seen;

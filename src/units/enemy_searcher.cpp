@@ -1,0 +1,122 @@
+// The close-range sphere, the ray fan and the turn towards the target.
+#include "units/enemy_searcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/app/event_log.h"
+#include "platform/app/services.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/game_object.h"
+#include "units/game_unit.h"
+
+namespace gw {
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kTurnDuration = 0.5f;
+constexpr float kResetDuration = 0.15f;
+// Colliders reach a little past their unit's position; farther than this beyond
+// the sphere, the close step leaves the unit to the rays.
+constexpr float kCloseSlack = 0.5f;
+
+GameUnit* UnitOf(const Collider& collider) { return collider.gameObject().GetComponent<GameUnit>(); }
+
+}  // namespace
+
+glm::vec3 EnemySearcher::RayDirection(glm::vec3 forward, int k, int rayCount, float endAngle) {
+    // One ray has no fan to spread over: it looks straight ahead.
+    const float degrees = rayCount <= 1 ? 0.0f
+                                        : -endAngle / 2.0f + static_cast<float>(k) /
+                                                                 static_cast<float>(rayCount - 1) * endAngle;
+    const float a = degrees * kDegToRad;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    // About +y, the way Transform's yaw turns (+z towards +x for positive angles).
+    return {forward.x * c + forward.z * s, forward.y, -forward.x * s + forward.z * c};
+}
+
+void EnemySearcher::Start() {
+    unit = gameObject().GetComponent<GameUnit>();
+    if (GameObject* body = unitTransform.Get()) startUnitRotation = body->transform().rotation();
+    if (GameUnit* u = unit.Get()) endDrag_ = u->OnEndDragEventHandler.Subscribe([this] { ResetRotation(); });
+}
+
+void EnemySearcher::Update() {
+    GameUnit* u = unit.Get();
+    if (!u) return;
+    u->detectedEnemies.clear();
+    Scan();
+    ReportTarget();
+    if (isNoRotation || u->detectedEnemies.empty()) return;
+    if (const GameUnit* target = u->detectedEnemies.front().Get()) RotateTowardsEnemy(*target);
+}
+
+void EnemySearcher::ReportTarget() {
+    const auto& list = unit->detectedEnemies;
+    const Handle<GameUnit> target = list.empty() ? Handle<GameUnit>() : list.front();
+    if (target == lastTarget_) return;
+    lastTarget_ = target;
+    EventLog& log = services().eventLog();
+    if (const GameUnit* t = target.Get()) {
+        log.Write("target_changed", {{"id", unit->id}, {"target", t->id}});
+    } else {
+        log.Write("target_changed", {{"id", unit->id}, {"target", EventLog::Value::Null()}});
+    }
+}
+
+void EnemySearcher::Add(GameUnit* found) {
+    if (!found) return;
+    auto& list = unit->detectedEnemies;
+    if (std::find(list.begin(), list.end(), Handle<GameUnit>(found)) != list.end()) return;
+    list.emplace_back(found);
+}
+
+void EnemySearcher::Scan() {
+    const glm::vec3 p = transform().position();
+    const glm::vec3 f = transform().forward();
+
+    Physics::OverlapSphere(scene(), p, closeDetectionRadius, enemyLayer, overlaps_);
+    for (Collider* collider : overlaps_) {
+        GameUnit* found = UnitOf(*collider);
+        if (!found) continue;
+        if (glm::distance(p, found->transform().position()) > closeDetectionRadius + kCloseSlack) continue;
+        Add(found);
+    }
+
+    if (rayCount <= 0) return;
+    directions_.resize(static_cast<std::size_t>(rayCount));
+    for (int k = 0; k < rayCount; ++k) directions_[static_cast<std::size_t>(k)] = RayDirection(f, k, rayCount, endAngle);
+    Physics::RaycastFan(scene(), p, directions_, viewDistance, enemyLayer, hits_);
+    for (const RaycastHit& hit : hits_) {
+        if (hit.collider) Add(UnitOf(*hit.collider));
+    }
+}
+
+void EnemySearcher::RotateTowardsEnemy(const GameUnit& target) {
+    GameObject* body = unitTransform.Get();
+    if (!body) return;
+    glm::vec3 d = target.transform().position() - transform().position();
+    const float length = glm::length(d);
+    d = length > 0.00001f ? d / length : glm::vec3(0.0f);
+    const float yaw = (d.x == 0.0f && d.z == 0.0f) ? 0.0f : std::atan2(d.x, d.z) / kDegToRad;
+    const glm::vec3 euler = body->transform().eulerAngles();
+    // A fresh eased turn from where the body is now, every frame. Of the turns
+    // started earlier only the newest one that has begun to run shows (it
+    // writes last), and a turn begins to run the frame after it is made: so
+    // the last two are kept and older ones dropped, with the same motion.
+    olderTurn_.Kill();
+    olderTurn_ = turn_;
+    turn_ = tween::Rotate(body->transform(), {euler.x, yaw, euler.z}, kTurnDuration).SetEase(Ease::OutQuad);
+}
+
+void EnemySearcher::ResetRotation() {
+    GameObject* body = unitTransform.Get();
+    if (!body) return;
+    tween::LocalRotate(body->transform(), Transform::QuatToEuler(startUnitRotation), kResetDuration)
+        .SetEase(Ease::OutQuad);
+}
+
+}  // namespace gw

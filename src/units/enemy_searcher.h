@@ -1,0 +1,63 @@
+// A unit's view of the battlefield: a close-range sphere and a fan of rays, refilled every frame.
+#pragma once
+
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/flow/event.h"
+#include "platform/flow/tween.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/component.h"
+#include "platform/scene/layers.h"
+#include "platform/scene/object.h"
+
+namespace gw {
+
+class GameObject;
+class GameUnit;
+
+// Fills its unit's detectedEnemies each frame: first what touches the close
+// sphere (in query order), then the first hit of each ray, swept from the
+// fan's left edge to its right. The first entry is the unit's target; the
+// body (unitTransform) eases round to face it.
+class EnemySearcher : public Component {
+public:
+    Handle<GameObject> unitTransform;  // set with the content: the body that turns
+    glm::quat startUnitRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Handle<GameUnit> unit;
+    float viewDistance = 10.0f;
+    float closeDetectionRadius = 2.0f;
+    float startAngle = 10.0f;  // carried with the content; unused
+    float endAngle = 60.0f;    // full width of the fan, degrees
+    int rayCount = 30;         // 0: close range only; 1: one ray straight ahead
+    LayerMask enemyLayer = 0;  // set with the content
+    bool isNoRotation = false;
+
+    void Start() override;
+    void Update() override;
+
+    void ResetRotation();
+    // The fan's k-th ray direction for a forward direction, turned about up.
+    static glm::vec3 RayDirection(glm::vec3 forward, int k, int rayCount, float endAngle);
+
+private:
+    void Scan();
+    void Add(GameUnit* found);
+    void RotateTowardsEnemy(const GameUnit& target);
+
+    void ReportTarget();
+
+    Subscription endDrag_;
+    Handle<GameUnit> lastTarget_;  // for "target_changed"
+    // Scratch, reused every frame.
+    std::vector<Collider*> overlaps_;
+    std::vector<glm::vec3> directions_;
+    std::vector<RaycastHit> hits_;
+    // The two newest turns: a unit never piles up more than these.
+    TweenRef turn_;
+    TweenRef olderTurn_;
+};
+
+}  // namespace gw

@@ -1,0 +1,115 @@
+// Builds the cone and circle meshes from the searcher's settings.
+#include "units/enemy_vision_visualizer_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "units/enemy_searcher.h"
+
+namespace gw {
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr glm::vec3 kChildOffset{0.0f, -0.175f, 0.0f};
+
+// Keeps the arrays' storage: the shapes are rebuilt every frame.
+void Reset(Mesh& mesh, std::size_t vertexCount) {
+    mesh.vertices.clear();
+    mesh.normals.assign(vertexCount, glm::vec3(0.0f, 1.0f, 0.0f));  // flat, facing up
+    mesh.colors.clear();
+    mesh.uvs.clear();
+    mesh.indices.clear();
+}
+
+void Triangle(Mesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    mesh.indices.push_back(a);
+    mesh.indices.push_back(b);
+    mesh.indices.push_back(c);
+}
+
+}  // namespace
+
+void EnemyVisionVisualizerMesh::BuildCone(Mesh& mesh, float radius, float widthDegrees, int segments) {
+    const int n = std::max(segments, 1);
+    Reset(mesh, static_cast<std::size_t>(n) + 2);
+    mesh.vertices.emplace_back(0.0f);
+    for (int k = 0; k <= n; ++k) {
+        const float a = (-widthDegrees / 2.0f + widthDegrees * static_cast<float>(k) / static_cast<float>(n)) * kDegToRad;
+        mesh.vertices.emplace_back(radius * std::sin(a), 0.0f, radius * std::cos(a));
+    }
+    for (int k = 0; k < n; ++k) {
+        Triangle(mesh, 0, static_cast<std::uint32_t>(k + 1), static_cast<std::uint32_t>(k + 2));
+    }
+    mesh.MarkChanged();
+}
+
+void EnemyVisionVisualizerMesh::BuildCircle(Mesh& mesh, float radius, int segments) {
+    const int n = std::max(segments, 1);
+    Reset(mesh, static_cast<std::size_t>(n) + 1);
+    mesh.vertices.emplace_back(0.0f);
+    for (int k = 0; k < n; ++k) {
+        const float a = static_cast<float>(k) * kTwoPi / static_cast<float>(n);
+        mesh.vertices.emplace_back(radius * std::cos(a), 0.0f, radius * std::sin(a));
+    }
+    // The vertices run the other way round from the cone's, so the triangles
+    // are listed (0, next, this) to face up like the cone.
+    for (int k = 0; k + 1 < n; ++k) {
+        Triangle(mesh, 0, static_cast<std::uint32_t>(k + 2), static_cast<std::uint32_t>(k + 1));
+    }
+    Triangle(mesh, 0, 1, static_cast<std::uint32_t>(n));
+    mesh.MarkChanged();
+}
+
+GameObject& EnemyVisionVisualizerMesh::CreateChild(const char* name, Color color, Handle<MeshFilter>& filter,
+                                                    Handle<MeshRenderer>& renderer, std::shared_ptr<Mesh>& mesh) {
+    GameObject& child = scene().CreateObject(name, &transform());
+    child.transform().SetLocalPosition(kChildOffset);
+    child.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    child.transform().SetLocalScale(glm::vec3(1.0f));
+    mesh = std::make_shared<Mesh>();
+    mesh->name = name;
+    filter = child.AddComponent<MeshFilter>(mesh);
+    MeshRenderer& r = child.AddComponent<MeshRenderer>();
+    r.castShadows = false;
+    r.receiveShadows = false;
+    if (visionMaterial) {
+        auto copy = std::make_shared<Material>(*visionMaterial);
+        copy->color = color;
+        r.sharedMaterial = std::move(copy);
+    }
+    renderer = r;
+    return child;
+}
+
+void EnemyVisionVisualizerMesh::Start() {
+    enemySearcher = gameObject().GetComponent<EnemySearcher>();
+    visionConeObj = CreateChild("VisionCone", visionColor, coneFilter, coneRenderer, coneMesh);
+    closeCircleObj = CreateChild("CloseRangeCircle", closeColor, circleFilter, circleRenderer, circleMesh);
+    SetVisionVisible(false);
+}
+
+void EnemyVisionVisualizerMesh::Update() {
+    const EnemySearcher* searcher = enemySearcher.Get();
+    if (!searcher) return;
+    if (coneMesh) BuildCone(*coneMesh, searcher->viewDistance, searcher->endAngle, segments);
+    if (circleMesh) BuildCircle(*circleMesh, searcher->closeDetectionRadius, segments);
+}
+
+void EnemyVisionVisualizerMesh::SetVisionVisible(bool isVisible) {
+    if (GameObject* cone = visionConeObj.Get()) cone->SetActive(isVisible);
+    if (GameObject* circle = closeCircleObj.Get()) circle->SetActive(isVisible);
+}
+
+bool EnemyVisionVisualizerMesh::IsVisionVisible() const {
+    const GameObject* cone = visionConeObj.Get();
+    return cone && cone->activeSelf();
+}
+
+}  // namespace gw

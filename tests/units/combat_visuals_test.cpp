@@ -1,0 +1,132 @@
+// The vision cone and close circle as drawn, the lightning beam, and pooled effects going back.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <glm/geometric.hpp>
+
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "support/test_engine.h"
+#include "units/enemy_searcher.h"
+#include "units/enemy_vision_visualizer_mesh.h"
+#include "units/magnet_laser_effect_view.h"
+
+namespace gw {
+namespace {
+
+// Every triangle's cross(b - a, c - a) points up, so a camera above sees it.
+bool AllFaceUp(const Mesh& mesh) {
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const glm::vec3 a = mesh.vertices[mesh.indices[i]];
+        const glm::vec3 b = mesh.vertices[mesh.indices[i + 1]];
+        const glm::vec3 c = mesh.vertices[mesh.indices[i + 2]];
+        if (glm::cross(b - a, c - a).y <= 0.0f) return false;
+    }
+    return true;
+}
+
+TEST(VisionMeshes, ConeAndCircleHaveTheirVertexAndTriangleCountsAndBothFaceUp) {
+    Mesh cone;
+    Mesh circle;
+    EnemyVisionVisualizerMesh::BuildCone(cone, 10.0f, 60.0f, 60);
+    EnemyVisionVisualizerMesh::BuildCircle(circle, 2.0f, 60);
+    EXPECT_EQ(cone.vertices.size(), 62u);
+    EXPECT_EQ(cone.triangleCount(), 60u);
+    EXPECT_EQ(circle.vertices.size(), 61u);
+    EXPECT_EQ(circle.triangleCount(), 60u);
+    EXPECT_TRUE(cone.IsValid());
+    EXPECT_TRUE(circle.IsValid());
+    EXPECT_TRUE(AllFaceUp(cone));
+    EXPECT_TRUE(AllFaceUp(circle));
+    // The cone's edges match the ray fan's.
+    EXPECT_NEAR(cone.vertices[1].x, 10.0f * std::sin(-0.5235988f), 1e-4f);
+    EXPECT_NEAR(cone.vertices[61].x, 10.0f * std::sin(0.5235988f), 1e-4f);
+    const std::uint32_t last[] = {circle.indices[177], circle.indices[178], circle.indices[179]};
+    EXPECT_EQ(last[0], 0u);
+    EXPECT_TRUE((last[1] == 1u && last[2] == 60u) || (last[1] == 60u && last[2] == 1u)) << "closes the ring";
+}
+
+TEST(VisionMeshes, TheDisplayFollowsTheSearcherAndStartsHidden) {
+    test::TestEngine run;
+    GameObject& gear = run.scene().CreateObject("Gear");
+    EnemySearcher& searcher = gear.AddComponent<EnemySearcher>();
+    auto& vision = gear.AddComponent<EnemyVisionVisualizerMesh>();
+    auto material = std::make_shared<Material>("Unlit");
+    vision.visionMaterial = material;
+    run.Step();
+    EXPECT_FALSE(vision.IsVisionVisible());
+    ASSERT_NE(vision.visionConeObj.Get(), nullptr);
+    EXPECT_EQ(vision.visionConeObj->name(), "VisionCone");
+    EXPECT_EQ(vision.closeCircleObj->name(), "CloseRangeCircle");
+    EXPECT_EQ(vision.coneRenderer->sharedMaterial->color, (Color{1.0f, 1.0f, 0.0f, 0.3f}));
+    EXPECT_EQ(vision.circleRenderer->sharedMaterial->color, (Color{1.0f, 0.0f, 0.0f, 0.2f}));
+    EXPECT_EQ(material->color, Color::White()) << "each child has its own copy";
+
+    searcher.viewDistance = 4.0f;
+    searcher.closeDetectionRadius = 1.0f;
+    run.Step();
+    EXPECT_NEAR(glm::length(vision.coneMesh->vertices[30]), 4.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(vision.circleMesh->vertices[1]), 1.0f, 1e-4f);
+    vision.SetVisionVisible(true);
+    EXPECT_TRUE(vision.IsVisionVisible());
+    EXPECT_TRUE(vision.closeCircleObj->activeSelf());
+}
+
+class LaserTest : public ::testing::Test {
+protected:
+    LaserTest() {
+        GameObject& gear = run.scene().CreateObject("Tesla");
+        line = &gear.AddComponent<LineRenderer>();
+        GameObject& spark = run.scene().CreateObject("Spark", &gear.transform());
+        spark.AddComponent<ParticleSystem>().playOnAwake = false;
+        hit = &run.scene().CreateObject("Hit");
+        laser = &gear.AddComponent<MagnetLaserEffectView>();
+        laser->HitEffect = *hit;
+        laser->HitOffset = {0.0f, 0.5f, 0.0f};
+        target = &run.scene().CreateObject("Target");
+        target->transform().SetPosition({3.0f, 0.0f, 4.0f});
+        run.Step();
+    }
+    test::TestEngine run;
+    LineRenderer* line = nullptr;
+    GameObject* hit = nullptr;
+    GameObject* target = nullptr;
+    MagnetLaserEffectView* laser = nullptr;
+};
+
+TEST_F(LaserTest, ABeamRunsToItsTargetWithTextureLengthsAndEffects) {
+    EXPECT_FALSE(line->enabled()) << "off once started";
+    laser->EnableLaser(*target);
+    run.Step();
+    ASSERT_EQ(line->points.size(), 2u);
+    EXPECT_EQ(line->points[1], glm::vec3(3.0f, 0.0f, 4.0f));
+    EXPECT_EQ(hit->transform().position(), glm::vec3(3.0f, -0.5f, 4.0f));
+    EXPECT_FLOAT_EQ(laser->Length.x, 5.0f);
+    EXPECT_TRUE(laser->Effects.at(0)->isPlaying());
+    run.Step();
+    EXPECT_EQ(line->material->GetTextureScale("_MainTex"), glm::vec2(5.0f, 1.0f));
+
+    laser->DisablePrepare();
+    EXPECT_FALSE(line->enabled());
+    EXPECT_FALSE(laser->Effects.at(0)->isEmitting());
+}
+
+TEST_F(LaserTest, ATargetRemovedUnderTheBeamIsNeverRead) {
+    laser->EnableLaser(*target);
+    run.Step();
+    run.scene().Destroy(*target);
+    run.StepFrames(3);
+    EXPECT_FALSE(line->enabled()) << "no beam into thin air";
+    laser->EnableLaser(*hit);
+    run.Step();
+    EXPECT_TRUE(line->enabled());
+}
+
+}  // namespace
+}  // namespace gw
