@@ -1,5 +1,6 @@
 // Runs the gearward binary headless and reads its event log.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -207,6 +210,35 @@ TEST(HeadlessRun, AFullDiskKeepsTheOldSaveAndThePlayGoesOn) {
     EXPECT_NE(run.out.find(R"({"t":4,"frame":240,"event":"run_ended","reason":"max-seconds"})"), std::string::npos)
         << run.out;
     EXPECT_EQ(dir.Read("data/GameModel"), kSavedProgress);
+}
+
+// Enemies come in from outside the view and take a gear as their target when they
+// reach the ring; the gears that search take enemies as theirs.
+TEST(HeadlessRun, EveryEnemyThatReachesTheRingTargetsAGearAndGearsTargetEnemies) {
+    const RunResult run = RunGearward("--headless --scene 1 --seed 1 --max-seconds 45 --log -");
+    ASSERT_EQ(run.status, 0);
+    std::set<int> enemies;
+    std::map<int, std::set<int>> targets;  // unit id -> every target it took
+    for (const std::string& text : Lines(run.out)) {
+        const nlohmann::json line = nlohmann::json::parse(text);
+        if (line["event"] == "unit_spawned") {
+            enemies.insert(line["id"].get<int>());
+            const float vx = line["vx"], vy = line["vy"];
+            EXPECT_TRUE(vx < 0.0f || vx > 1.0f || vy < 0.0f || vy > 1.0f) << text;
+        } else if (line["event"] == "target_changed" && !line["target"].is_null()) {
+            targets[line["id"].get<int>()].insert(line["target"].get<int>());
+        }
+    }
+    ASSERT_GE(enemies.size(), 5u);
+    std::size_t searchingGears = 0;
+    for (const auto& [id, taken] : targets) {
+        const bool isEnemy = enemies.contains(id);
+        searchingGears += isEnemy ? 0 : 1;
+        for (int target : taken) EXPECT_NE(enemies.contains(target), isEnemy) << id << " took " << target;
+    }
+    // Walking in from the farthest edge takes about 20 s: every enemy is at the ring by 45 s.
+    for (int enemy : enemies) EXPECT_TRUE(targets.contains(enemy)) << "enemy " << enemy << " never saw a gear";
+    EXPECT_GE(searchingGears, 2u);
 }
 
 // Width and height from a PNG's header chunk.
