@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/inject/template.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -137,13 +138,21 @@ TEST_F(ProjectileTest, FlightsEndEvenWithoutAnArrivalMargin) {
 
 TEST_F(ProjectileTest, AStraightShotLandsExactlyWhenItsStepOvershoots) {
     GameUnit& target = Unit({0.0f, 0.0f, 1.0f}, kEnemyLayer + 1);
+    // The hit effect is placed where the shot ends.
+    const Template effect("Effect", [](Scene& s, Transform* parent) -> GameObject& {
+        return s.CreateObject("Effect", parent);
+    });
     auto& shot = Projectile<StraightProjectile>();
     shot.distanceBeforeHit = 0.0f;
+    shot.hitEffect = &effect;
+    const Handle<GameObject> object(shot.gameObject());
     shot.Shoot(shooter, &target, {0.0f, 0.0f, 0.0f});
     shot.speed = 600.0f;  // 10 units in a frame
     run.Step();
-    EXPECT_EQ(shot.transform().position(), glm::vec3(0.0f, 0.0f, 1.0f));
-    EXPECT_TRUE(shot.gameObject().IsDestroying()) << "destroyed in the same frame";
+    EXPECT_EQ(object.Get(), nullptr) << "gone in the same frame";
+    const GameObject* landed = run.scene().Find("Effect");
+    ASSERT_NE(landed, nullptr);
+    EXPECT_EQ(landed->transform().position(), glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
 TEST(ArcProjectileShape, HeightIsHalfTheDistanceBetweenOneAndTheMaximum) {
