@@ -23,6 +23,8 @@
 #include "platform/scene/layers.h"
 #include "platform/scene/scene.h"
 #include "ring/gear.h"
+#include "ring/main_gear_controller.h"
+#include "ring/main_gear_hook_controller.h"
 #include "units/auto_despawner.h"
 #include "units/enemy_searcher.h"
 #include "units/enemy_vision_visualizer_mesh.h"
@@ -81,6 +83,8 @@ EnemySearcher& AddSearcher(GameObject& root, const SearchSettings& settings, Lay
 constexpr float kGearStraightBottom = -2.0f;
 constexpr float kGearStraightTop = 1.0f;
 constexpr float kEnemyStraightTop = 2.0f;
+constexpr float kHookHeight = 0.2f;
+constexpr float kHookRadius = 0.1f;
 
 CapsuleCollider& Upright(GameObject& root, float radius, float bottom, float top) {
     return root.AddComponent<CapsuleCollider>(radius, top - bottom + 2.0f * radius, Axis::Y,
@@ -136,7 +140,13 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
                 vision.visionMaterial = std::make_shared<const Material>("Unlit");
             }
             if (model->title == "mainGear") {
-                Body(scene, root, "TurningPart", MainGearTurningPart());
+                GameObject& turning = Body(scene, root, "TurningPart", MainGearTurningPart()).gameObject();
+                root.AddComponent<MainGearController>().gearTransform = turning;
+                // The hook's claw rides at the arm's height; the ring moves it out to the neighbours.
+                GameObject& hook = scene.CreateObject("Hook", &turning.transform());
+                hook.transform().SetLocalPosition({MainGearTurningReach(), kHookHeight, 0.0f});
+                hook.AddComponent<SphereCollider>(kHookRadius).isTrigger = true;
+                hook.AddComponent<MainGearHookController>();
             }
             DamageReceiver& damage = root.AddComponent<DamageReceiver>();
             damage.renderes.emplace_back(body);
