@@ -150,9 +150,27 @@ TEST_F(RingPlayTest, BetweenWavesTheRingStandsStill) {
     play.run.RunUntil(1.0);
     play.Find<GameController>().OnWaveFinishEventHandler.Raise();
     play.run.RunUntil(1.3);  // the arm swings back to rest, and may touch a gear on the way
+    GameObject* turning = play.Find<PlayfieldController>().currentGears[0]->gameObject().FindChild("TurningPart");
+    ASSERT_NE(turning, nullptr);
+    EXPECT_NEAR(std::fabs(turning->transform().rotation().w), 1.0f, 1e-4f) << "at rest at rotation zero";
     const std::size_t before = Lines("ring_rotated").size();
     play.run.RunUntil(6.0);
     EXPECT_EQ(Lines("ring_rotated").size(), before);
+}
+
+TEST_F(RingPlayTest, ABoughtGearJoinsBetweenNeighboursAndTheCameraFollows) {
+    PlayfieldController& ring = play.Find<PlayfieldController>();
+    play.run.RunUntil(1.0);
+    const float start = play.Find<Camera>().fieldOfView;
+    ring.InsertGearIntoCircle(*ring.GetGearByTitle("rangeGear"));
+    play.run.RunUntil(1.5);
+    const auto inserted = Lines("gear_inserted");
+    ASSERT_EQ(inserted.size(), 1u);
+    const int slot = std::stoi(Field(inserted[0], "slot"));
+    EXPECT_GE(slot, 1);
+    EXPECT_LE(slot, 4);
+    EXPECT_EQ(ring.currentGears.size(), 5u);
+    EXPECT_NEAR(play.Find<Camera>().fieldOfView, start + 0.5f, 1e-3f);
 }
 
 TEST_F(RingPlayTest, AGrowingRingWidensTheCamera) {

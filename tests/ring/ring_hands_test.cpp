@@ -178,6 +178,10 @@ TEST_F(HandsTest, ClosestGearIsWithinSwapReachAndTheEarlierWinsTies) {
     probe.transform().SetPosition({0.2f, 0.0f, 0.0f});
     EXPECT_EQ(ring->GetClosestGear(held), ring->currentGears[1].Get());
     EXPECT_EQ(ring->GetClosestGear(*ring->currentGears[1]), ring->currentGears[2].Get()) << "never itself";
+    EXPECT_EQ(ring->GetClosestGearToPosition({0.2f, 0.0f, 0.0f}), ring->currentGears[1].Get()) << "ties: the earlier";
+    EXPECT_EQ(ring->GetClosestGearToPosition({40.0f, 0.0f, 0.0f}), ring->currentGears[0].Get()) << "no reach limit";
+    ring->currentGears.clear();
+    EXPECT_EQ(ring->GetClosestGearToPosition(glm::vec3(0.0f)), nullptr);
 }
 
 TEST_F(HandsTest, SwapMovesOnlyTheTargetAndIsRefusedWhileItIsStillMoving) {
