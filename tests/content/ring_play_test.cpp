@@ -166,6 +166,8 @@ TEST_F(RingPlayTest, ABoughtGearJoinsBetweenNeighboursAndTheCameraFollows) {
     play.run.RunUntil(1.5);
     const auto inserted = Lines("gear_inserted");
     ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_NE(Field(inserted[0], "id"), "0") << "the new unit's own number";
+    EXPECT_EQ(Field(inserted[0], "title"), "\"rangeGear\"");
     const int slot = std::stoi(Field(inserted[0], "slot"));
     EXPECT_GE(slot, 1);
     EXPECT_LE(slot, 4);
