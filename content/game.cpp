@@ -6,6 +6,7 @@
 #include "content/art/ui_sprites.h"
 #include "content/audio/sfx_data.h"
 #include "content/content_loader.h"
+#include "content/input/scripted_drag.h"
 #include "content/scenes/scenes.h"
 #include "content/screens/screen_templates.h"
 #include "content/units/unit_templates.h"
@@ -59,6 +60,7 @@ bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& er
     engine.RegisterScriptAction({"damage-all", {ScriptArg::Float}}, [&engine](const ScriptAction& action) {
         DamageAllEnemies(engine, action.FloatArg(0));
     });
+    RegisterDragGearScriptAction(engine);
     return true;
 }
 

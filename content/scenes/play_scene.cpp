@@ -23,6 +23,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/scene.h"
+#include "ring/camera_controller.h"
 #include "ring/playfield_controller.h"
 #include "ui/base_view.h"
 
@@ -34,6 +35,8 @@ void BuildPlayScene(Scene& scene) {
     camera.transform().SetPosition({0.0f, 14.0f, -9.0f});
     camera.transform().LookAt({0.0f, 0.0f, 0.0f});
     camera.AddComponent<Camera>().cullingMask = ~Layers::GetMask("UI");
+    // The starting ring fits the opening view; each gear past it widens the view a little.
+    camera.AddComponent<CameraController>().minAmountOfUnits = 4.0f;
 
     // Only drawn: nothing collides with or walks on it, so it stays out of physics and navigation.
     GameObject& ground = scene.CreateObject("Ground");
@@ -63,6 +66,7 @@ void BuildPlayScene(Scene& scene) {
     PlayfieldController& playfield = scene.CreateObject("PlayfieldController").AddComponent<PlayfieldController>();
     playfield.gears = units->gears;
     playfield.slotParent = slots;
+    playfield.gearPositionY = 0.0f;  // gears rest on the ground; a held one lifts just above it
 
     LevelController& level = scene.CreateObject("LevelController").AddComponent<LevelController>();
     level.levels.push_back(content->levels.at(scene.index()));

@@ -23,6 +23,8 @@
 #include "platform/scene/layers.h"
 #include "platform/scene/scene.h"
 #include "ring/gear.h"
+#include "ring/main_gear_controller.h"
+#include "ring/main_gear_hook_controller.h"
 #include "units/auto_despawner.h"
 #include "units/enemy_searcher.h"
 #include "units/enemy_vision_visualizer_mesh.h"
@@ -64,14 +66,15 @@ const SearchSettings* GearSearch(const std::string& title) {
     return it == kinds.end() ? nullptr : &it->second;
 }
 
-// Colliders are upright capsules, so the gears' rays (cast at their height,
-// 1 above the ground) and the enemies' (cast at the ground) both cross them.
-// The straight parts in local space: a gear's reaches below the ground,
-// clear of rays grazing its end; an enemy's stands on its feet. Short, so
-// their bounding spheres stay small for the search.
+// Colliders are upright capsules standing about the ground, where gears rest
+// and enemies walk and where both cast their rays. Short, so their bounding
+// spheres stay small for the search; a gear's reaches below the ground, clear
+// of rays grazing its end.
 constexpr float kGearStraightBottom = -1.2f;
 constexpr float kGearStraightTop = 0.2f;
 constexpr float kEnemyStraightTop = 1.2f;
+constexpr float kHookHeight = 0.2f;
+constexpr float kHookRadius = 0.1f;
 
 CapsuleCollider& Upright(GameObject& root, float radius, float bottom, float top) {
     return root.AddComponent<CapsuleCollider>(radius, top - bottom + 2.0f * radius, Axis::Y,
@@ -143,7 +146,13 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
                 vision.visionMaterial = std::make_shared<const Material>("Unlit");
             }
             if (model->title == "mainGear") {
-                Body(scene, root, "TurningPart", MainGearTurningPart());
+                GameObject& turning = Body(scene, root, "TurningPart", MainGearTurningPart()).gameObject();
+                root.AddComponent<MainGearController>().gearTransform = turning;
+                // The hook's claw rides at the arm's height; the ring moves it out to the neighbours.
+                GameObject& hook = scene.CreateObject("Hook", &turning.transform());
+                hook.transform().SetLocalPosition({MainGearTurningReach(), kHookHeight, 0.0f});
+                hook.AddComponent<SphereCollider>(kHookRadius).isTrigger = true;
+                hook.AddComponent<MainGearHookController>();
             }
             DamageReceiver& damage = root.AddComponent<DamageReceiver>();
             damage.renderes.emplace_back(body);

@@ -17,7 +17,8 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kTwoPi = 6.2831855f;
-constexpr glm::vec3 kChildOffset{0.0f, -0.175f, 0.0f};
+// Just above the ground under a gear held at its lift height, clear of the ground's depth.
+constexpr glm::vec3 kChildOffset{0.0f, -0.165f, 0.0f};
 
 // Keeps the arrays' storage: the shapes are rebuilt every frame.
 void Reset(Mesh& mesh, std::size_t vertexCount) {
