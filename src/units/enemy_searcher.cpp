@@ -8,6 +8,7 @@
 
 #include "platform/app/event_log.h"
 #include "platform/app/services.h"
+#include "platform/base/clock.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"
 #include "units/game_unit.h"
@@ -103,13 +104,31 @@ void EnemySearcher::RotateTowardsEnemy(const GameUnit& target) {
     d = length > 0.00001f ? d / length : glm::vec3(0.0f);
     const float yaw = (d.x == 0.0f && d.z == 0.0f) ? 0.0f : std::atan2(d.x, d.z) / kDegToRad;
     const glm::vec3 euler = body->transform().eulerAngles();
-    // A fresh eased turn from where the body is now, every frame. Of the turns
-    // started earlier only the newest one that has begun to run shows (it
-    // writes last), and a turn begins to run the frame after it is made: so
-    // the last two are kept and older ones dropped, with the same motion.
-    olderTurn_.Kill();
-    olderTurn_ = turn_;
-    turn_ = tween::Rotate(body->transform(), {euler.x, yaw, euler.z}, kTurnDuration).SetEase(Ease::OutQuad);
+    turns_[1] = turns_[0];
+    turns_[0] = Turn{body->transform().rotation(), Transform::EulerToQuat({euler.x, yaw, euler.z}), 0.0f,
+                     time().frameCount, true};
+}
+
+// A fresh eased turn starts every frame from where the body is. A turn first
+// moves the frame after it starts, and of the turns under way the newest one
+// that moves decides the pose (an older one would be overwritten by it), so
+// keeping the two newest gives the same motion as keeping them all.
+void EnemySearcher::LateUpdate() {
+    GameObject* body = unitTransform.Get();
+    if (!body) return;
+    const std::int64_t frame = time().frameCount;
+    const Turn* shown = nullptr;
+    for (Turn& turn : turns_) {
+        if (!turn.isLive || turn.bornFrame >= frame) continue;
+        turn.elapsed += time().deltaTime;
+        if (!shown) shown = &turn;
+    }
+    if (!shown) return;
+    const float t = std::min(shown->elapsed / kTurnDuration, 1.0f);
+    body->transform().SetRotation(t >= 1.0f ? shown->to : glm::slerp(shown->from, shown->to, Evaluate(Ease::OutQuad, t)));
+    for (Turn& turn : turns_) {
+        if (turn.isLive && turn.elapsed >= kTurnDuration) turn.isLive = false;
+    }
 }
 
 void EnemySearcher::ResetRotation() {

@@ -1,6 +1,7 @@
 // A unit's view of the battlefield: a close-range sphere and a fan of rays, refilled every frame.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -37,6 +38,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     void ResetRotation();
     // The fan's k-th ray direction for a forward direction, turned about up.
@@ -55,9 +57,16 @@ private:
     std::vector<Collider*> overlaps_;
     std::vector<glm::vec3> directions_;
     std::vector<RaycastHit> hits_;
-    // The two newest turns: a unit never piles up more than these.
-    TweenRef turn_;
-    TweenRef olderTurn_;
+    // An eased turn of the body, run by the searcher itself so that turning
+    // every frame costs no allocation. Only the two newest are kept: see LateUpdate.
+    struct Turn {
+        glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};
+        float elapsed = 0.0f;
+        std::int64_t bornFrame = 0;
+        bool isLive = false;
+    };
+    Turn turns_[2];  // newest first
 };
 
 }  // namespace gw
