@@ -101,6 +101,14 @@ public:
 
 enum class Motion { Still, Walking };
 
+// Enemy i of the field on a golden-angle spiral: even cover without a random source.
+float SpiralAngle(int i) { return 137.508f * static_cast<float>(i); }
+glm::vec3 SpiralPoint(int i) {
+    const float r = kRingRadius + 1.5f + (kFieldRadius - kRingRadius - 1.5f) *
+                                             std::sqrt(static_cast<float>(i) / static_cast<float>(kEnemies));
+    return {r * std::sin(glm::radians(SpiralAngle(i))), 0, r * std::cos(glm::radians(SpiralAngle(i)))};
+}
+
 GameObject& Unit(Scene& scene, const std::string& name, glm::vec3 position, int layer) {
     GameObject& root = scene.CreateObject(name);
     root.transform().SetPosition(position);
@@ -130,12 +138,8 @@ void BuildField(Scene& scene, Tally& tally, Motion motion) {
     }
     constexpr float kSizes[] = {0.55f, 0.45f, 0.75f};
     for (int i = 0; i < kEnemies; ++i) {
-        // Golden-angle spiral: even cover without a random source.
-        const float r =
-            kRingRadius + 1.5f +
-            (kFieldRadius - kRingRadius - 1.5f) * std::sqrt(static_cast<float>(i) / static_cast<float>(kEnemies));
-        const float angle = 137.508f * static_cast<float>(i);
-        const glm::vec3 at{r * std::sin(glm::radians(angle)), 0, r * std::cos(glm::radians(angle))};
+        const float angle = SpiralAngle(i);
+        const glm::vec3 at = SpiralPoint(i);
         GameObject& enemy = Unit(scene, "Enemy" + std::to_string(i), at, kEnemyLayer);
         const float size = kSizes[i % 3];
         enemy.AddComponent<CapsuleCollider>(size * 0.6f, size * 2.0f, Axis::Y, glm::vec3(0, size, 0));
@@ -180,11 +184,8 @@ void BuildUnits(Scene& scene, Motion motion) {
         add(at, kGearLayer, 0.6f, -1.2f, 0.2f, kind, UnitType::Gear, angle);
     }
     for (int i = 0; i < kEnemies; ++i) {
-        const float r =
-            kRingRadius + 1.5f +
-            (kFieldRadius - kRingRadius - 1.5f) * std::sqrt(static_cast<float>(i) / static_cast<float>(kEnemies));
-        const float angle = 137.508f * static_cast<float>(i);
-        const glm::vec3 at{r * std::sin(glm::radians(angle)), 0, r * std::cos(glm::radians(angle))};
+        const float angle = SpiralAngle(i);
+        const glm::vec3 at = SpiralPoint(i);
         const auto& e = kEnemyKinds[i % 3];
         const GameUnitModel kind{.title = e.title, .maxHP = 10.0f, .range = e.range};
         GameObject& enemy = add(at, kEnemyLayer, e.size * 0.6f, 0.0f, 1.2f, kind, UnitType::Enemy, angle + 180.0f);

@@ -43,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const gw::ScriptAction& action : script->TakeDue(std::numeric_limits<double>::max())) {
         Require(std::isfinite(action.time) && action.time >= previous, "actions out of time order");
         previous = action.time;
-        const gw::ScriptActionSpec* spec = nullptr;
+        const gw::ScriptActionSpec* declared = nullptr;
         for (const auto& candidate : actions) {
-            if (candidate.name == action.name) spec = &candidate;
+            if (candidate.name == action.name) declared = &candidate;
         }
-        Require(spec && spec->args.size() == action.args.size(), "an action that does not match its declaration");
+        Require(declared && declared->args.size() == action.args.size(), "an action that does not match its declaration");
         for (std::size_t i = 0; i < action.args.size(); ++i) {
-            if (spec->args[i] == gw::ScriptArg::Float) Require(std::isfinite(action.FloatArg(i)), "a bad number");
-            if (spec->args[i] == gw::ScriptArg::Int) (void)action.IntArg(i);
+            if (declared->args[i] == gw::ScriptArg::Float) Require(std::isfinite(action.FloatArg(i)), "a bad number");
+            if (declared->args[i] == gw::ScriptArg::Int) (void)action.IntArg(i);
         }
     }
     Require(script->Empty(), "actions left after taking all");

@@ -119,12 +119,12 @@ std::optional<Script> Script::Parse(std::string_view text, const std::vector<Scr
         }
 
         const std::string_view name = words[2];
-        const ScriptActionSpec* spec = FindAction(actions, name);
-        if (spec == nullptr) return fail("unknown action " + Quoted(name));
+        const ScriptActionSpec* declared = FindAction(actions, name);
+        if (declared == nullptr) return fail("unknown action " + Quoted(name));
 
         const std::size_t given = words.size() - 3;
-        if (given != spec->args.size()) {
-            return fail(Quoted(name) + " takes " + ArgumentCount(spec->args.size()) + ", got " + std::to_string(given));
+        if (given != declared->args.size()) {
+            return fail(Quoted(name) + " takes " + ArgumentCount(declared->args.size()) + ", got " + std::to_string(given));
         }
 
         ScriptAction action;
@@ -133,7 +133,7 @@ std::optional<Script> Script::Parse(std::string_view text, const std::vector<Scr
         action.line = lineNumber;
         for (std::size_t i = 0; i < given; ++i) {
             const std::string_view word = words[3 + i];
-            const std::string problem = CheckArg(spec->args[i], word);
+            const std::string problem = CheckArg(declared->args[i], word);
             if (!problem.empty()) {
                 return fail("argument " + std::to_string(i + 1) + " of " + Quoted(name) + " " + problem);
             }
