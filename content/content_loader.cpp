@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -174,6 +175,59 @@ Json ParseFile(const std::string& file, const std::string& text) {
     return json;
 }
 
+struct KindName {
+    const char* name;
+    AttackKind kind;
+};
+constexpr KindName kAttackKinds[] = {
+    {"none", AttackKind::None},     {"melee", AttackKind::Melee},   {"range", AttackKind::Range},
+    {"area", AttackKind::Area},     {"tesla", AttackKind::Tesla},   {"healer", AttackKind::Healer},
+    {"energy", AttackKind::Energy}, {"multiplier", AttackKind::Multiplier},
+};
+
+// The attack kind and the stats it relies on. Units on the ring and units
+// that walk have different needs: an enemy keeps attacking every frame it
+// sees a target unless its attack runs until a hit, so only hits and shots
+// are enemy attacks.
+UnitAttack ReadAttack(const Reader& r, const Json& entry, const GameUnitModel& m, bool isGear) {
+    UnitAttack attack;
+    const std::string kind = r.Text(entry, "attackKind");
+    const auto* found = std::find_if(std::begin(kAttackKinds), std::end(kAttackKinds),
+                                     [&](const KindName& k) { return kind == k.name; });
+    if (found == std::end(kAttackKinds)) {
+        r.Fail("attackKind", "expected one of none, melee, range, area, tesla, healer, energy, multiplier, got " +
+                                 Quoted(kind));
+    }
+    attack.kind = found->kind;
+    attack.delayBeforeAttack = entry.contains("delayBeforeAttack") ? r.Number(entry, "delayBeforeAttack", 0.0f) : 0.0f;
+    const bool isMain = isGear && m.title == "mainGear";
+    if (isMain != (attack.kind == AttackKind::None)) {
+        r.Fail("attackKind", isMain ? "the main gear turns the ring and attacks nothing: expected \"none\""
+                                    : "every unit but the main gear attacks: \"none\" is the main gear's alone");
+    }
+    if (!isGear && attack.kind != AttackKind::Melee && attack.kind != AttackKind::Range) {
+        r.Fail("attackKind", "an enemy's attack must be \"melee\" or \"range\": other kinds never hold the "
+                             "enemy between attacks, so it would attack every frame, got " + Quoted(kind));
+    }
+    if (!isGear && attack.delayBeforeAttack + m.attackSpeed <= 0.0f) {
+        r.Fail("attackSpeed", "an enemy needs a pause between attacks: attackSpeed and delayBeforeAttack are both 0");
+    }
+    if ((attack.kind == AttackKind::Area || attack.kind == AttackKind::Tesla) && !(m.attackDuration > 0.0f)) {
+        r.Fail("attackDuration", "an area or tesla attack spreads its damage over attackDuration: expected > 0");
+    }
+    const bool isCharged = isGear && attack.kind != AttackKind::None && attack.kind != AttackKind::Multiplier;
+    if (isCharged && !(m.attackSpeed > 0.0f)) {
+        r.Fail("attackSpeed", "a gear's ring steps charge it by attackSpeed: expected > 0, or it never attacks");
+    }
+    if (isCharged && !(m.cooldown > 0.0f)) {
+        r.Fail("cooldown", "a gear with no cooldown would attack every frame: expected > 0");
+    }
+    if (attack.kind == AttackKind::Multiplier && !(m.attack > 0.0f)) {
+        r.Fail("attack", "a multiplier's attack is its boost factor: expected > 0");
+    }
+    return attack;
+}
+
 std::shared_ptr<const GameUnitModel> ReadUnit(const Reader& list, const Json& entry, const std::string& label) {
     Reader r = list.At(label);
     if (!entry.is_object()) r.Fail("", "expected an object");
@@ -208,6 +262,18 @@ std::vector<std::shared_ptr<const GameUnitModel>> ReadUnits(const Reader& file, 
     return units;
 }
 
+// Once every unit's stats have passed: the attacks' checks read them.
+void ReadAttacks(const Reader& file, const Json& root, const char* key,
+                 const std::vector<std::shared_ptr<const GameUnitModel>>& units,
+                 std::map<std::string, UnitAttack>& attacks) {
+    const Json& list = root.at(key);
+    const bool isGear = std::string_view(key) == "gears";
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const Reader r = file.At(std::string(key) + "[" + std::to_string(i) + "] " + Quoted(units[i]->title));
+        attacks[units[i]->title] = ReadAttack(r, list[i], *units[i], isGear);
+    }
+}
+
 }  // namespace
 
 std::optional<GameContent> ParseGameContent(const std::string& unitsText, const std::string& levelsText,
@@ -223,6 +289,8 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
                 .Fail("title", "the first gear must be \"mainGear\", got " + Quoted(content.gears[0]->title));
         }
         content.enemies = ReadUnits(unitsFile, units, "enemies", 1, titles);
+        ReadAttacks(unitsFile, units, "gears", content.gears, content.attacks);
+        ReadAttacks(unitsFile, units, "enemies", content.enemies, content.attacks);
         std::set<std::string> enemyTitles;
         for (const auto& e : content.enemies) enemyTitles.insert(e->title);
 

@@ -12,10 +12,19 @@ namespace gw {
 struct GameUnitModel;
 struct LevelModel;
 
+// What a unit kind's attack component is.
+enum class AttackKind { None, Melee, Range, Area, Tesla, Healer, Energy, Multiplier };
+
+struct UnitAttack {
+    AttackKind kind = AttackKind::None;
+    float delayBeforeAttack = 0.0f;  // the wind-up of melee hits and shots
+};
+
 struct GameContent {
     std::vector<std::shared_ptr<const GameUnitModel>> gears;    // the template table's order
     std::vector<std::shared_ptr<const GameUnitModel>> enemies;
     std::map<int, std::shared_ptr<const LevelModel>> levels;    // by scene number
+    std::map<std::string, UnitAttack> attacks;                  // by unit title (titles are unique)
 };
 
 // Nullopt with a message naming the file, the entry and the field on the

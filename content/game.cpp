@@ -6,6 +6,7 @@
 #include "content/art/ui_sprites.h"
 #include "content/audio/sfx_data.h"
 #include "content/content_loader.h"
+#include "content/input/play_script_actions.h"
 #include "content/input/scripted_drag.h"
 #include "content/scenes/scenes.h"
 #include "content/screens/screen_templates.h"
@@ -18,22 +19,8 @@
 #include "platform/scene/layers.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "units/game_unit.h"
 
 namespace gw {
-namespace {
-
-// Every living enemy receives the damage through the normal hit path.
-void DamageAllEnemies(Engine& engine, float damage) {
-    Scene* scene = engine.activeScene();
-    if (!scene) return;
-    for (GameObject* object : scene->AllObjects()) {
-        GameUnit* unit = object->GetComponent<GameUnit>();
-        if (unit && unit->unitType == UnitType::Enemy && unit->currentHP > 0.0f) unit->ReceiveDamage(damage);
-    }
-}
-
-}  // namespace
 
 bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& error) {
     auto content = LoadGameContent(contentDir + "/data", error);
@@ -57,9 +44,7 @@ bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& er
     for (int level = 1; level <= 9; ++level) {
         scenes.Register({level, "Level" + std::to_string(level), &BuildPlayScene});
     }
-    engine.RegisterScriptAction({"damage-all", {ScriptArg::Float}}, [&engine](const ScriptAction& action) {
-        DamageAllEnemies(engine, action.FloatArg(0));
-    });
+    RegisterPlayScriptActions(engine);
     RegisterDragGearScriptAction(engine);
     return true;
 }

@@ -74,6 +74,12 @@ UnitSounds MakeUnitSounds() {
         destroyed.notes.push_back(Note(0, 0.35f, Waveform::Noise, 900, 120, 0.25f, {0.002f, 0.1f, 0.4f, 0.15f}));
         sounds.gearDestroy = AudioClip::Synthesize("gearDestroy", destroyed);
     }
+    sounds.swing = AudioClip::Synthesize("swing", {{Note(0, 0.08f, Waveform::Noise, 2500, 600, 0.2f)}});
+    sounds.shot = AudioClip::Synthesize("shot", {{Note(0, 0.07f, Waveform::Square, 1400, 500, 0.12f)}});
+    sounds.area = AudioClip::Synthesize("area", {{Note(0, 0.3f, Waveform::Noise, 600, 200, 0.18f)}});
+    sounds.zap = AudioClip::Synthesize("zap", {{Note(0, 0.15f, Waveform::Saw, 2000, 2600, 0.1f)}});
+    sounds.heal = Melody("heal", {79, 84}, 0.05f, Waveform::Sine, 0.2f);
+    sounds.pulse = AudioClip::Synthesize("pulse", {{Note(0, 0.12f, Waveform::Sine, 500, 900, 0.2f)}});
     return sounds;
 }
 

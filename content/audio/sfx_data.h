@@ -15,6 +15,13 @@ struct UnitSounds {
     std::shared_ptr<const AudioClip> hit;
     std::shared_ptr<const AudioClip> enemyDeath;
     std::shared_ptr<const AudioClip> gearDestroy;
+    // One per attack kind.
+    std::shared_ptr<const AudioClip> swing;
+    std::shared_ptr<const AudioClip> shot;
+    std::shared_ptr<const AudioClip> area;
+    std::shared_ptr<const AudioClip> zap;
+    std::shared_ptr<const AudioClip> heal;
+    std::shared_ptr<const AudioClip> pulse;
 };
 UnitSounds MakeUnitSounds();
 

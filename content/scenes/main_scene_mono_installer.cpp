@@ -3,6 +3,7 @@
 #include "content/scenes/main_scene_mono_installer.h"
 #include "core/game_controller.h"
 #include "levels/level_controller.h"
+#include "ring/multiplier_gears_controller.h"
 #include "ring/playfield_controller.h"
 #include "ui/base_view.h"
 
@@ -13,6 +14,10 @@ void MainSceneMonoInstaller::InstallBindings(Container& container) {
     if (BaseView* v = baseView.Get()) container.BindInstance(*v);
     if (PlayfieldController* p = playfieldController.Get()) container.BindInstance(*p);
     if (LevelController* l = levelController.Get()) container.BindInstance(*l);
+    if (MultiplierGearsController* m = multiplierGearsController.Get()) {
+        container.BindInstance(*m);
+        container.BindInstance<MultiplierRegistry>(*m);  // what multiplier gears register with
+    }
 }
 
 }  // namespace gw

@@ -9,6 +9,7 @@ namespace gw {
 class BaseView;
 class GameController;
 class LevelController;
+class MultiplierGearsController;
 class PlayfieldController;
 
 class MainSceneMonoInstaller : public MonoInstaller {
@@ -17,6 +18,7 @@ public:
     Handle<BaseView> baseView;
     Handle<PlayfieldController> playfieldController;
     Handle<LevelController> levelController;
+    Handle<MultiplierGearsController> multiplierGearsController;
 
     void InstallBindings(Container& container) override;
 };

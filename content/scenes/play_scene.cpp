@@ -24,6 +24,7 @@
 #include "platform/scene/layers.h"
 #include "platform/scene/scene.h"
 #include "ring/camera_controller.h"
+#include "ring/multiplier_gears_controller.h"
 #include "ring/playfield_controller.h"
 #include "ui/base_view.h"
 
@@ -72,11 +73,15 @@ void BuildPlayScene(Scene& scene) {
     level.levels.push_back(content->levels.at(scene.index()));
     level.enemies = units->enemies;
 
+    MultiplierGearsController& multipliers =
+        scene.CreateObject("MultiplierGearsController").AddComponent<MultiplierGearsController>();
+
     auto& installer = scene.CreateObject("SceneContext").AddComponent<MainSceneMonoInstaller>();
     installer.gameController = gameController;
     installer.baseView = baseView;
     installer.playfieldController = playfield;
     installer.levelController = level;
+    installer.multiplierGearsController = multipliers;
 
     GameObject& audio = scene.CreateObject("AudioController");
     audio.AddComponent<AudioController>();

@@ -7,6 +7,7 @@
 #include "content/art/art_library.h"
 #include "content/art/gear_mesh.h"
 #include "content/audio/sfx_data.h"
+#include "content/units/attack_templates.h"
 #include "content/content_loader.h"
 #include "levels/charachter_movement.h"
 #include "levels/unit_death.h"
@@ -81,6 +82,12 @@ CapsuleCollider& Upright(GameObject& root, float radius, float bottom, float top
                                               glm::vec3(0.0f, (bottom + top) / 2.0f, 0.0f));
 }
 
+// Hand-made content may leave attacks out: such units attack nothing.
+UnitAttack AttackOf(const GameContent& content, const std::string& title) {
+    auto it = content.attacks.find(title);
+    return it == content.attacks.end() ? UnitAttack{} : it->second;
+}
+
 }  // namespace
 
 bool ConfigureSearch(EnemySearcher& searcher, const GameUnitModel& model, UnitType type, LayerMask gears,
@@ -105,6 +112,8 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
     const int gearLayer = Layers::NameToLayer("Gear");
     const int enemyLayer = Layers::NameToLayer("Enemy");
     const UnitSounds sounds = MakeUnitSounds();
+    auto attacks = std::make_shared<const AttackAssets>(
+        RegisterAttackAssets(library, Layers::Bit(gearLayer), Layers::Bit(enemyLayer), sounds));
 
     const Template& deathEffect = library.Register("Effects/UnitDeath", [](Scene& scene, Transform* parent) -> GameObject& {
         GameObject& root = scene.CreateObject("UnitDeathEffect", parent);
@@ -127,7 +136,8 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
 
     for (const auto& model : content.gears) {
         const float radius = GearShapeFor(model->title).outerRadius;
-        out.gears.push_back(&library.Register("Gears/" + model->title, [model, radius, gearLayer, enemyLayer, &deathEffect, sounds](
+        const UnitAttack attack = AttackOf(content, model->title);
+        out.gears.push_back(&library.Register("Gears/" + model->title, [model, radius, gearLayer, enemyLayer, &deathEffect, sounds, attacks, attack](
                                                                              Scene& scene, Transform* parent) -> GameObject& {
             GameObject& root = scene.CreateObject("Gear_" + model->title, parent);
             root.SetLayer(gearLayer);
@@ -154,6 +164,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
                 hook.AddComponent<SphereCollider>(kHookRadius).isTrigger = true;
                 hook.AddComponent<MainGearHookController>();
             }
+            AddAttack(scene, root, attack, UnitType::Gear, *attacks);
             DamageReceiver& damage = root.AddComponent<DamageReceiver>();
             damage.renderes.emplace_back(body);
             damage.hitSFX = sounds.hit;
@@ -165,7 +176,8 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
     }
 
     for (const auto& model : content.enemies) {
-        out.enemies.push_back(&library.Register("Enemies/" + model->title, [model, enemyLayer, gearLayer, &deathEffect, sounds](
+        const UnitAttack attack = AttackOf(content, model->title);
+        out.enemies.push_back(&library.Register("Enemies/" + model->title, [model, enemyLayer, gearLayer, &deathEffect, sounds, attacks, attack](
                                                                                Scene& scene, Transform* parent) -> GameObject& {
             GameObject& root = scene.CreateObject("Enemy_" + model->title, parent);
             root.SetLayer(enemyLayer);
@@ -182,6 +194,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             ConfigureSearch(searcher, *model, UnitType::Enemy, Layers::Bit(gearLayer), Layers::Bit(enemyLayer));
             searcher.unitTransform = body.gameObject();
             unit.animator = root.AddComponent<Animator>();
+            AddAttack(scene, root, attack, UnitType::Enemy, *attacks);
             DamageReceiver& damage = root.AddComponent<DamageReceiver>();
             damage.renderes.emplace_back(body);
             damage.hitSFX = sounds.hit;

@@ -5,6 +5,7 @@
 
 #include "core/saving_system.h"
 #include "platform/analytics/analytics_sdk.h"
+#include "platform/app/event_log.h"
 #include "platform/app/services.h"
 #include "platform/base/saturating.h"
 #include "platform/inject/container.h"
@@ -56,6 +57,11 @@ void GameController::Start() { services().SetTargetFrameRate(120); }
 
 void GameController::OnDestroy() {
     if (live_.Get() == this) live_ = {};
+}
+
+void GameController::CreateFloatingText(glm::vec3 position, const std::string& text, ColorType color) {
+    services().eventLog().Write("floating_text", {{"text", text}, {"color", ColorTypeName(color)}});
+    if (OnCreateFloatingTextEventHandler.SubscriberCount() > 0) OnCreateFloatingTextEventHandler.Raise(position, text, color);
 }
 
 void GameController::Victory() {

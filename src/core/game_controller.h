@@ -51,6 +51,9 @@ public:
 
     void Victory();
     void Defeat();
+    // A text rising over the battlefield: logged as "floating_text", raised
+    // only when something shows it.
+    void CreateFloatingText(glm::vec3 position, const std::string& text, ColorType color);
 
     void Inject(const Container& container) override;
     void Awake() override;

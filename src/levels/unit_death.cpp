@@ -89,7 +89,7 @@ void UnitDeath::DestroyGameObject() {
     if (unit && unit->unitType == UnitType::Enemy) {
         if (GameController* game = gameController.Get()) {
             const int coins = unit->charachterModel ? unit->charachterModel->coinsToGive : 0;
-            game->OnCreateFloatingTextEventHandler.Raise(
+            game->CreateFloatingText(
                 position + glm::vec3(0.0f, 1.0f, 0.0f), "<sprite index=1>+" + std::to_string(coins), ColorType::Yellow);
         }
     }

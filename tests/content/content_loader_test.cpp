@@ -16,17 +16,18 @@ TEST(ContentLoader, ShippedContentLoads) {
     EXPECT_GE(content->gears.size(), 7u);
     EXPECT_GE(content->enemies.size(), 3u);
     EXPECT_EQ(content->levels.size(), 9u);
+    EXPECT_EQ(content->attacks.size(), content->gears.size() + content->enemies.size());
 }
 
 constexpr const char* kUnits = R"({"gears":[
-  {"title":"mainGear","maxHP":60,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":90,"coinsToGive":0,"energyToGive":0},
-  {"title":"a","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0},
-  {"title":"b","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0},
-  {"title":"c","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0},
-  {"title":"d","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0},
-  {"title":"e","maxHP":1,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0}],
+  {"title":"mainGear","maxHP":60,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":90,"coinsToGive":0,"energyToGive":0,"attackKind":"none"},
+  {"title":"a","maxHP":1,"attack":1,"attackSpeed":1,"attackRate":0,"attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"melee"},
+  {"title":"b","maxHP":1,"attack":1,"attackSpeed":1,"attackRate":0,"attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"range"},
+  {"title":"c","maxHP":1,"attack":1,"attackSpeed":1,"attackRate":0,"attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"area"},
+  {"title":"d","maxHP":1,"attack":1,"attackSpeed":1,"attackRate":0,"attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"tesla"},
+  {"title":"e","maxHP":1,"attack":2,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"multiplier"}],
  "enemies":[
-  {"title":"grunt","maxHP":10,"attack":2,"attackSpeed":1,"attackRate":1,"attackDuration":0,"cooldown":0,"range":1,"movementSpeed":1,"coinsToGive":3,"energyToGive":2}]})";
+  {"title":"grunt","maxHP":10,"attack":2,"attackSpeed":1,"attackRate":1,"attackDuration":0,"cooldown":0,"range":1,"movementSpeed":1,"coinsToGive":3,"energyToGive":2,"attackKind":"melee","delayBeforeAttack":0.5}]})";
 
 std::string Levels(const std::string& firstWave) {
     std::string text = R"({"levels":[)";
@@ -108,6 +109,35 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
         {"deep nesting",
          Replace(kUnits, R"("maxHP":10)", R"("maxHP":)" + std::string(100000, '[') + std::string(100000, ']')),
          Levels(goodWave), "units.json: nested more than 64 levels deep"},
+        // Attacks that cannot work: each would attack every frame, never, or divide by zero.
+        {"unknown attack kind", Replace(kUnits, R"("attackKind":"melee","delay)", R"("attackKind":"kick","delay)"),
+         Levels(goodWave), R"(enemies[0] "grunt": field "attackKind": expected one of none, melee, range)"},
+        {"no attack kind", Replace(kUnits, R"(,"attackKind":"range")", ""), Levels(goodWave),
+         R"(gears[2] "b": field "attackKind": missing)"},
+        {"an enemy that heals", Replace(kUnits, R"("attackKind":"melee","delay)", R"("attackKind":"healer","delay)"),
+         Levels(goodWave), R"(enemies[0] "grunt": field "attackKind": an enemy's attack must be "melee" or "range")"},
+        {"an enemy without a pause", Replace(Replace(kUnits, R"("delayBeforeAttack":0.5)", R"("delayBeforeAttack":0)"),
+                                             R"("attackSpeed":1,"attackRate":1)", R"("attackSpeed":0,"attackRate":1)"),
+         Levels(goodWave), R"(enemies[0] "grunt": field "attackSpeed": an enemy needs a pause between attacks)"},
+        {"a main gear that attacks", Replace(kUnits, R"("attackKind":"none")", R"("attackKind":"melee")"),
+         Levels(goodWave), R"(gears[0] "mainGear": field "attackKind": the main gear turns the ring)"},
+        {"another gear that does nothing", Replace(kUnits, R"("attackKind":"range")", R"("attackKind":"none")"),
+         Levels(goodWave), R"(gears[2] "b": field "attackKind": every unit but the main gear attacks)"},
+        {"area without a duration",
+         Replace(kUnits, R"("attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"area")",
+                 R"("attackDuration":0,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"area")"),
+         Levels(goodWave), R"(gears[3] "c": field "attackDuration": an area or tesla attack spreads its damage)"},
+        {"a gear never charged", Replace(kUnits, R"("title":"a","maxHP":1,"attack":1,"attackSpeed":1)",
+                                         R"("title":"a","maxHP":1,"attack":1,"attackSpeed":0)"),
+         Levels(goodWave), R"(gears[1] "a": field "attackSpeed": a gear's ring steps charge it)"},
+        {"a gear without a cooldown",
+         Replace(kUnits, R"("attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"tesla")",
+                 R"("attackDuration":1,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"tesla")"),
+         Levels(goodWave), R"(gears[4] "d": field "cooldown": a gear with no cooldown would attack every frame)"},
+        {"a multiplier that boosts by nothing", Replace(kUnits, R"("title":"e","maxHP":1,"attack":2)", R"("title":"e","maxHP":1,"attack":0)"),
+         Levels(goodWave), R"(gears[5] "e": field "attack": a multiplier's attack is its boost factor)"},
+        {"a negative wind-up", Replace(kUnits, R"("delayBeforeAttack":0.5)", R"("delayBeforeAttack":-1)"),
+         Levels(goodWave), R"(enemies[0] "grunt": field "delayBeforeAttack": expected a number >= 0)"},
         {"brackets inside strings do not nest", Replace(kUnits, R"("title":"grunt")", R"("title":"[[[[")"),
          Levels(goodWave), R"(no enemy in units.json is titled "grunt")"},
     };

@@ -179,7 +179,7 @@ TEST_P(GearDeathTest, LeavesTheRingAtOnceAndPaysNothing) {
     EXPECT_EQ(scene.level.currentWaveProgression, 0);
     EXPECT_EQ(GameController::GameModel().currentlevelCoins, 0);
     EXPECT_EQ(GameController::GameModel().currentlevelEnergy, 0);
-    EXPECT_EQ(scene.Count(R"("event":"OnCreateFloatingTextEventHandler")"), 0u);
+    EXPECT_EQ(scene.Count(R"("event":"floating_text")"), 0u);
     EXPECT_EQ(scene.Count(R"("event":"haptic","preset":"MediumImpact")"), 1u);
     scene.run.Step();
     EXPECT_FALSE(alive);

@@ -1,0 +1,42 @@
+// The wind-up, the strike and the rest after it.
+#include "units/hit_attacks.h"
+
+#include "platform/animation/animator.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "units/game_unit.h"
+#include "units/game_unit_model.h"
+#include "units/projectiles.h"
+
+namespace gw {
+
+void WindUpAttack::Attack() {
+    AttackBase::Attack();
+    const auto& list = gameUnit->detectedEnemies;
+    StartRoutine(StrikeAfterWindUp(list.empty() ? Handle<GameUnit>() : list.front()));
+}
+
+Routine WindUpAttack::StrikeAfterWindUp(Handle<GameUnit> target) {
+    isAttacking = true;
+    if (Animator* animator = gameUnit->animator.Get()) animator->SetTrigger("Attack");
+    co_await WaitSeconds{delayBeforeAttack};
+    if (GameUnit* t = target.Get()) Strike(*t);  // a dead target takes no damage
+    co_await WaitSeconds{gameUnit->charachterModel->attackSpeed};
+    isAttacking = false;
+}
+
+void MeleeAtack::Strike(GameUnit& target) { target.ReceiveDamage(gameUnit->charachterModel->attack); }
+
+void RangeAttack::Strike(GameUnit& target) {
+    if (!projectile) return;
+    const GameObject* start = projectileStartPos.Get();
+    const glm::vec3 from = start ? start->transform().position() : transform().position();
+    GameObject& shot = scene().Instantiate(*projectile);
+    if (ProjectileBase* p = shot.GetComponent<ProjectileBase>()) {
+        p->Shoot(gameUnit->charachterModel, &target, from);
+    } else {
+        scene().Destroy(shot);
+    }
+}
+
+}  // namespace gw
