@@ -201,9 +201,11 @@ UnitAttack ReadAttack(const Reader& r, const Json& entry, const GameUnitModel& m
     attack.kind = found->kind;
     attack.delayBeforeAttack = entry.contains("delayBeforeAttack") ? r.Number(entry, "delayBeforeAttack", 0.0f) : 0.0f;
     const bool isMain = isGear && m.title == "mainGear";
-    if (isMain != (attack.kind == AttackKind::None)) {
-        r.Fail("attackKind", isMain ? "the main gear turns the ring and attacks nothing: expected \"none\""
-                                    : "every unit but the main gear attacks: \"none\" is the main gear's alone");
+    if (!isMain && attack.kind == AttackKind::None) {
+        r.Fail("attackKind", "every unit but the main gear attacks: \"none\" is the main gear's alone");
+    }
+    if (isMain && attack.kind == AttackKind::Multiplier) {
+        r.Fail("attackKind", "the main gear cannot be a multiplier: links are dropped from ring gears alone");
     }
     if (!isGear && attack.kind != AttackKind::Melee && attack.kind != AttackKind::Range) {
         r.Fail("attackKind", "an enemy's attack must be \"melee\" or \"range\": other kinds never hold the "

@@ -1,6 +1,7 @@
 // Unit templates: the sibling components around a GameUnit, and its generated body.
 #include "content/units/unit_templates.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -58,10 +59,12 @@ struct SearchSettings {
 
 const SearchSettings* GearSearch(const std::string& title) {
     static const std::map<std::string, SearchSettings> kinds = {
-        {"meleeGear", {2.5f, 1.6f, 120.0f, 30, false}},  {"rangeGear", {6.0f, 1.5f, 90.0f, 30, false}},
-        {"areaGear", {3.5f, 3.0f, 120.0f, 30, false}},   {"teslaGear", {5.0f, 2.0f, 90.0f, 30, false}},
-        {"energyGear", {4.0f, 2.0f, 90.0f, 30, false}},  {"healerGear", {0.0f, 3.0f, 60.0f, 0, true}},
+        {"meleeGear", {2.5f, 2.0f, 180.0f, 30, false}},  {"rangeGear", {7.0f, 1.5f, 240.0f, 30, false}},
+        {"areaGear", {3.5f, 3.0f, 180.0f, 30, false}},   {"teslaGear", {5.0f, 2.0f, 200.0f, 30, false}},
+        {"energyGear", {4.0f, 2.0f, 180.0f, 30, false}}, {"healerGear", {0.0f, 3.0f, 60.0f, 0, true}},
         {"multiplierGear", {0.0f, 3.0f, 60.0f, 0, true}},
+        // Enemies beside the main gear stand beyond its neighbours' fans: it bites back itself.
+        {"mainGear", {3.0f, 2.0f, 240.0f, 30, false}},
     };
     auto it = kinds.find(title);
     return it == kinds.end() ? nullptr : &it->second;
@@ -76,6 +79,8 @@ constexpr float kGearStraightTop = 0.2f;
 constexpr float kEnemyStraightTop = 1.2f;
 constexpr float kHookHeight = 0.2f;
 constexpr float kHookRadius = 0.1f;
+constexpr float kEnemyViewPastReach = 1.0f;
+constexpr float kEnemyNoticeRadius = 1.8f;
 
 CapsuleCollider& Upright(GameObject& root, float radius, float bottom, float top) {
     return root.AddComponent<CapsuleCollider>(radius, top - bottom + 2.0f * radius, Axis::Y,
@@ -92,7 +97,10 @@ UnitAttack AttackOf(const GameContent& content, const std::string& title) {
 
 bool ConfigureSearch(EnemySearcher& searcher, const GameUnitModel& model, UnitType type, LayerMask gears,
                      LayerMask enemies) {
-    SearchSettings settings{model.range + 2.0f, model.range, 60.0f, 30, true};
+    // An enemy stops where it first sees a gear and strikes from there, so its
+    // fan looks little farther than it reaches; its close sphere is wide
+    // enough that no gap in the ring, nor the ring's empty centre, hides a gear.
+    SearchSettings settings{model.range + kEnemyViewPastReach, std::max(model.range, kEnemyNoticeRadius), 60.0f, 30, true};
     if (type == UnitType::Gear) {
         const SearchSettings* gear = GearSearch(model.title);
         if (!gear) return false;

@@ -14,6 +14,8 @@
 #include "ring/playfield_controller.h"
 #include "support/play_scene.h"
 #include "units/enemy_vision_visualizer_mesh.h"
+#include "units/game_unit.h"
+#include "units/game_unit_model.h"
 
 namespace gw {
 namespace {
@@ -121,7 +123,9 @@ TEST_P(RingSteps, TheHookStepsTheRingOncePerNeighbourWithTheHitSound) {
     play.run.RunUntil(1.0);
     const std::size_t before = Lines("ring_rotated").size();
     const double from = play.run.engine.clock().time;
-    play.run.RunUntil(from + 8.0);  // two turns at 90 degrees a second
+    const GameUnit* mainUnit = play.Find<PlayfieldController>().currentGears[0]->gameUnit.Get();
+    ASSERT_NE(mainUnit, nullptr);
+    play.run.RunUntil(from + 2.0 * 360.0 / mainUnit->charachterModel->movementSpeed);  // two turns
     const auto steps = Lines("ring_rotated");
     const int taken = static_cast<int>(steps.size() - before);
     const int perTurn = gears == 2 ? 1 : 2;

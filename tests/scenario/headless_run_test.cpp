@@ -218,9 +218,11 @@ TEST(HeadlessRun, EveryEnemyThatReachesTheRingTargetsAGearAndGearsTargetEnemies)
     const RunResult run = RunGearward("--headless --scene 1 --seed 1 --max-seconds 45 --log -");
     ASSERT_EQ(run.status, 0);
     std::set<int> enemies;
+    std::set<int> died;
     std::map<int, std::set<int>> targets;  // unit id -> every target it took
     for (const std::string& text : Lines(run.out)) {
         const nlohmann::json line = nlohmann::json::parse(text);
+        if (line["event"] == "unit_died") died.insert(line["id"].get<int>());
         if (line["event"] == "unit_spawned") {
             enemies.insert(line["id"].get<int>());
             const float vx = line["vx"], vy = line["vy"];
@@ -236,8 +238,14 @@ TEST(HeadlessRun, EveryEnemyThatReachesTheRingTargetsAGearAndGearsTargetEnemies)
         searchingGears += isEnemy ? 0 : 1;
         for (int target : taken) EXPECT_NE(enemies.contains(target), isEnemy) << id << " took " << target;
     }
-    // Walking in from the farthest edge takes about 20 s: every enemy is at the ring by 45 s.
-    for (int enemy : enemies) EXPECT_TRUE(targets.contains(enemy)) << "enemy " << enemy << " never saw a gear";
+    // Walking in from the farthest edge takes about 20 s: by 45 s every enemy has
+    // reached the ring or been shot down on the way.
+    std::size_t reached = 0;
+    for (int enemy : enemies) {
+        reached += targets.contains(enemy) ? 1 : 0;
+        EXPECT_TRUE(targets.contains(enemy) || died.contains(enemy)) << "enemy " << enemy << " never saw a gear";
+    }
+    EXPECT_GE(reached, 1u);
     EXPECT_GE(searchingGears, 2u);
 }
 
