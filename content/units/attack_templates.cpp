@@ -96,10 +96,10 @@ void AddAreaGlow(Scene& scene, GameObject& root, AreaAttack& area) {
     ParticleSystem& particles = glow.AddComponent<ParticleSystem>();
     particles.playOnAwake = false;
     particles.loop = true;
-    particles.emissionRate = 40.0f;
-    particles.startLifetime = MinMaxFloat(0.3f, 0.5f);
+    particles.emissionRate = 90.0f;
+    particles.startLifetime = MinMaxFloat(0.3f, 0.6f);
     particles.startSpeed = MinMaxFloat(2.0f, 4.0f);
-    particles.startSize = MinMaxFloat(0.1f, 0.2f);
+    particles.startSize = MinMaxFloat(0.15f, 0.3f);
     particles.startColor = Color{1.0f, 0.55f, 0.2f, 1.0f};
     particles.endColor = Color{0.8f, 0.2f, 0.05f, 0.0f};
     particles.shape = ParticleSystem::Shape::Hemisphere;

@@ -33,8 +33,6 @@ public:
 
     // What the event log calls this kind.
     virtual const char* kind() const = 0;
-    // Kinds that run until a routine of theirs ends; the others act at once.
-    virtual bool UsesAttackRoutine() const { return false; }
 
 protected:
     // A held gear's attack is cut off where it stands: what it left showing goes.

@@ -16,7 +16,6 @@ class Template;
 class WindUpAttack : public AttackBase {
 public:
     void Attack() override;
-    bool UsesAttackRoutine() const override { return true; }
 
 protected:
     virtual void Strike(GameUnit& target) = 0;

@@ -30,7 +30,7 @@ void Multiplier::AssignMultipliers() {
     const Handle<Multiplier> self(this);
     for (const Handle<GameUnit>& seen : own->detectedEnemies) {
         GameUnit* unit = seen.Get();
-        if (!unit) continue;
+        if (!unit || unit == own) continue;  // it sees itself among the gears, and has nothing to boost
         auto& links = unit->multipliersList;
         if (std::find(links.begin(), links.end(), self) != links.end()) continue;
         links.push_back(self);
