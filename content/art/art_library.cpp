@@ -39,10 +39,11 @@ const std::shared_ptr<Mesh>& Cached(std::map<std::string, std::shared_ptr<Mesh>,
 }  // namespace
 
 float MainGearTurningReach() {
-    const float neighbourDistance =
-        2.0f * kStartingRingRadius * std::sin(std::numbers::pi_v<float> / static_cast<float>(kStartingGears));
-    return neighbourDistance - kNeighbourRadius + kPastTheRim;
+    return MainGearTurningReachFor(2.0f * kStartingRingRadius *
+                                   std::sin(std::numbers::pi_v<float> / static_cast<float>(kStartingGears)));
 }
+
+float MainGearTurningReachFor(float neighbourDistance) { return neighbourDistance - kNeighbourRadius + kPastTheRim; }
 
 const std::shared_ptr<Mesh>& GearMesh(const std::string& title) {
     static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
@@ -64,9 +65,21 @@ const std::shared_ptr<Mesh>& EnemyMesh(const std::string& title) {
 }
 
 const std::shared_ptr<Mesh>& MainGearTurningPart() {
-    static const std::shared_ptr<Mesh> mesh =
-        BuildTurningPart(TurningPartFor(GearShapeFor("mainGear"), MainGearTurningReach()));
+    static const std::shared_ptr<Mesh>& mesh = MainGearTurningPart(MainGearTurningReach());
     return mesh;
+}
+
+const std::shared_ptr<Mesh>& MainGearTurningPart(float reach) {
+    // A ring holds a few dozen gears at most, so a mesh per centimetre of reach stays a short list.
+    static std::map<int, std::shared_ptr<Mesh>> cache;
+    const int key = static_cast<int>(std::lround(reach * 100.0f));
+    const std::lock_guard lock(LibraryMutex());
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        it = cache.emplace(key, BuildTurningPart(TurningPartFor(GearShapeFor("mainGear"), static_cast<float>(key) / 100.0f)))
+                 .first;
+    }
+    return it->second;
 }
 
 const std::shared_ptr<Mesh>& GroundMesh() {

@@ -12,12 +12,16 @@ namespace gw {
 // instanced draws can batch every gear or enemy of a kind; do not edit them.
 const std::shared_ptr<Mesh>& GearMesh(const std::string& title);
 const std::shared_ptr<Mesh>& EnemyMesh(const std::string& title);
-// The main gear's arm, turned about the main gear's axis by the game.
+// The main gear's arm, turned about the main gear's axis by the game; by
+// default as long as the starting ring needs, else reaching `reach` out.
 const std::shared_ptr<Mesh>& MainGearTurningPart();
+const std::shared_ptr<Mesh>& MainGearTurningPart(float reach);
 const std::shared_ptr<Mesh>& GroundMesh();
 
 // How far the main gear's hook reaches from its axis: just past the near rims
 // of its neighbours in the starting ring.
 float MainGearTurningReach();
+// The same for neighbours whose centres lie that far from the main gear's.
+float MainGearTurningReachFor(float neighbourDistance);
 
 }  // namespace gw

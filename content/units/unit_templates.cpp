@@ -9,6 +9,7 @@
 #include "content/art/gear_mesh.h"
 #include "content/audio/sfx_data.h"
 #include "content/units/attack_templates.h"
+#include "content/units/turning_part_fit.h"
 #include "content/content_loader.h"
 #include "levels/charachter_movement.h"
 #include "levels/unit_death.h"
@@ -165,6 +166,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             }
             if (model->title == "mainGear") {
                 GameObject& turning = Body(scene, root, "TurningPart", MainGearTurningPart()).gameObject();
+                root.AddComponent<TurningPartFit>().arm = turning.GetComponent<MeshFilter>();
                 root.AddComponent<MainGearController>().gearTransform = turning;
                 // The hook's claw rides at the arm's height; the ring moves it out to the neighbours.
                 GameObject& hook = scene.CreateObject("Hook", &turning.transform());

@@ -433,6 +433,29 @@ TEST_F(ArtInPlay, GearsCarryTheirArtAndTheMainGearItsTurningPart) {
     }
 }
 
+// The drawn arm follows the ring as it grows: the claw stays just past the neighbours' rims.
+TEST_F(ArtInPlay, TheArmReachesTheNeighboursOfAGrownRing) {
+    PlayfieldController& ring = play.Find<PlayfieldController>();
+    for (const char* title : {"meleeGear", "rangeGear", "areaGear", "teslaGear"}) {
+        ring.InsertGearIntoCircle(*ring.GetGearByTitle(title));
+    }
+    play.run.StepFrames(30);  // the gears have flown in and the ring has settled
+    const int m = ring.MainGearIndex();
+    ASSERT_GE(m, 0);
+    const std::size_t n = ring.currentGears.size();
+    const Gear& mainGear = *ring.currentGears[static_cast<std::size_t>(m)];
+    const GameObject* turning = mainGear.gameObject().FindChild("TurningPart");
+    ASSERT_NE(turning, nullptr);
+    ASSERT_NE(MeshOf(*turning), MainGearTurningPart().get()) << "still the starting ring's arm";
+    float reach = 0.0f;
+    for (const glm::vec3& v : MeshOf(*turning)->vertices) reach = std::max(reach, RadiusXZ(v));
+    const Gear& next = *ring.currentGears[(static_cast<std::size_t>(m) + 1) % n];
+    const float neighbourRadius = next.gameObject().GetComponent<CapsuleCollider>()->radius();
+    const float distance = glm::length(next.transform().position() - mainGear.transform().position());
+    EXPECT_GT(reach, distance - neighbourRadius) << n << " gears";
+    EXPECT_LT(reach, distance - neighbourRadius + 0.3f) << n << " gears";
+}
+
 TEST_F(ArtInPlay, EnemiesAndGroundCarryTheirArt) {
     const GameObject* ground = play.run.scene().Find("Ground");
     ASSERT_NE(ground, nullptr);
