@@ -101,8 +101,8 @@ TEST_F(FightPlayTest, AnAddedMultiplierLinksItsNeighboursJustAfterTheRingMovesAn
         EXPECT_EQ(link["multiplier"], boost.id);
         EXPECT_TRUE(linked.insert(link["gear"].get<int>()).second) << "linked once: " << link.dump();
     }
-    // Its own search finds itself too; a multiplier charges nothing, so that link is idle.
-    linked.erase(boost.id);
+    // Its own search finds itself among the gears; it links into its neighbours only.
+    EXPECT_FALSE(linked.contains(boost.id));
     const std::size_t slot = inserted["slot"].get<std::size_t>();
     const std::size_t n = Ring().currentGears.size();
     const std::set<int> neighbours = {Ring().currentGears[(slot + n - 1) % n]->gameUnit->id,
