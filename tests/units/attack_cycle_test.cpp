@@ -181,6 +181,7 @@ TEST(AttackCycle, AHeldGearIsCutOffGainsNothingAndResumesWhenPutDown) {
     scene.run.StepFrames(12);
     ASSERT_EQ(scene.Attacks(gear.unit), 1u);
     ASSERT_TRUE(gear.attack.isAttacking);
+    scene.Turn();  // full again, but busy winding up
 
     gear.unit.OnStartDragEventHandler.Raise();
     EXPECT_FALSE(gear.attack.isCanAttack);
@@ -189,17 +190,16 @@ TEST(AttackCycle, AHeldGearIsCutOffGainsNothingAndResumesWhenPutDown) {
     scene.Turn(3);
     scene.run.StepFrames(120);
     EXPECT_EQ(scene.DamageTo(target), 0.0f) << "the wind-up was cut off before its hit";
-    EXPECT_TRUE(scene.LinesOf("cooldown_gained", gear.unit).size() == 1u) << "only the step before the drag";
-    EXPECT_EQ(gear.attack.currentCooldown, 0.0f);
-    EXPECT_EQ(scene.Attacks(gear.unit), 1u);
+    EXPECT_EQ(scene.LinesOf("cooldown_gained", gear.unit).size(), 2u) << "only the steps before the drag";
+    EXPECT_EQ(gear.attack.currentCooldown, 1.0f);
+    EXPECT_EQ(scene.Attacks(gear.unit), 1u) << "full, with a target, but held";
 
     gear.unit.OnEndDragEventHandler.Raise();
     EXPECT_TRUE(gear.attack.isCanAttack);
     scene.run.Step();
-    EXPECT_EQ(scene.Attacks(gear.unit), 1u) << "still empty";
+    EXPECT_EQ(scene.Attacks(gear.unit), 2u) << "put down full: it attacks at once";
     scene.Turn();
-    scene.run.Step();
-    EXPECT_EQ(scene.Attacks(gear.unit), 2u);
+    EXPECT_EQ(gear.attack.currentCooldown, 1.0f) << "charged again";
     scene.run.RunUntil(scene.Now() + 0.55);
     EXPECT_EQ(scene.DamageTo(target), 1.0f);
 }
