@@ -125,7 +125,7 @@ TEST_P(RingSteps, TheHookStepsTheRingOncePerNeighbourWithTheHitSound) {
     const double from = play.run.engine.clock().time;
     const GameUnit* mainUnit = play.Find<PlayfieldController>().currentGears[0]->gameUnit.Get();
     ASSERT_NE(mainUnit, nullptr);
-    play.run.RunUntil(from + 2.0 * 360.0 / mainUnit->charachterModel->movementSpeed);  // two turns
+    play.run.RunUntil(from + 2.0 * 360.0 / static_cast<double>(mainUnit->charachterModel->movementSpeed));  // two turns
     const auto steps = Lines("ring_rotated");
     const int taken = static_cast<int>(steps.size() - before);
     const int perTurn = gears == 2 ? 1 : 2;

@@ -242,7 +242,7 @@ TEST(HeadlessRun, EveryEnemyThatReachesTheRingTargetsAGearAndGearsTargetEnemies)
     // reached the ring or been shot down on the way.
     std::size_t reached = 0;
     for (int enemy : enemies) {
-        reached += targets.contains(enemy) ? 1 : 0;
+        if (targets.contains(enemy)) ++reached;
         EXPECT_TRUE(targets.contains(enemy) || died.contains(enemy)) << "enemy " << enemy << " never saw a gear";
     }
     EXPECT_GE(reached, 1u);
