@@ -19,8 +19,8 @@ namespace gw {
 namespace {
 
 constexpr int kScreenSortingOrder = 10;
-constexpr glm::vec2 kCardSize{270, 420};
-constexpr float kCardSpacing = 290.0f;
+constexpr glm::vec2 kCardSize{280, 480};
+constexpr float kCardSpacing = 300.0f;
 const Color kGold{1.0f, 0.84f, 0.32f, 1.0f};
 const Color kInk{0.10f, 0.06f, 0.02f, 1.0f};
 
@@ -41,18 +41,18 @@ GameObject& BuildCard(Scene& scene, Transform* parent) {
     view.cardButton = button;
     view.cardRarityImage = frame;
 
-    Text& rarity = ui::Label(scene, "Rarity", &card.transform(), "Common", 34, {230, 50}, {0, 168});
+    Text& rarity = ui::Label(scene, "Rarity", &card.transform(), "Common", 34, {230, 50}, {0, 196});
     view.cardRarityText = Outlined(rarity, Color{0.92f, 0.94f, 1.0f, 1.0f}, 0.08f);
-    Image& icon = ui::Panel(scene, "Icon", &card.transform(), {150, 150}, {0, 60}, Color::White());
+    Image& icon = ui::Panel(scene, "Icon", &card.transform(), {170, 170}, {0, 72}, Color::White());
     icon.raycastTarget = false;
     view.cardIconImage = icon;
-    Text& title = ui::Label(scene, "Title", &card.transform(), "", 36, {236, 90}, {0, -64});
+    Text& title = ui::Label(scene, "Title", &card.transform(), "", 38, {246, 90}, {0, -70});
     title.fontStyle = FontStyle::Bold;
     view.cardTitleText = Outlined(title, Color::White(), 0.07f);
 
-    Image& coin = ui::Panel(scene, "Coin", &card.transform(), {52, 52}, {-52, -150}, Color::White(), "Coin");
+    Image& coin = ui::Panel(scene, "Coin", &card.transform(), {56, 56}, {-54, -172}, Color::White(), "Coin");
     coin.raycastTarget = false;
-    Text& price = ui::Label(scene, "Price", &card.transform(), "", 48, {120, 64}, {28, -150});
+    Text& price = ui::Label(scene, "Price", &card.transform(), "", 50, {120, 64}, {28, -172});
     price.fontStyle = FontStyle::Bold;
     price.alignment = TextAlignment::Left;
     view.cardPriceText = Outlined(price, kGold, 0.08f);
@@ -87,7 +87,7 @@ GameObject& BuildStoreScreen(Scene& scene, Transform* parent, const Template* ca
     Text& hint = ui::Label(scene, "Hint", &window.transform(), "Buy gears for your ring", 40, {820, 70}, {0, 300});
     hint.color = Color{0.82f, 0.87f, 0.96f, 1.0f};
 
-    view.cardsParent = ui::Node(scene, "Cards", &window.transform(), {3 * kCardSize.x, kCardSize.y}, {0, 20});
+    view.cardsParent = ui::Node(scene, "Cards", &window.transform(), {3 * kCardSize.x, kCardSize.y}, {0, -10});
     view.cardPrefab = cardPrefab;
     view.cardSpacing = kCardSpacing;
     view.icons = GearIconTitles();

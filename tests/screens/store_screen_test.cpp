@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,8 @@ struct PurchaseCase {
     int bought;
 };
 
+void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.label; }
+
 class StorePurchases : public StoreScreenTest, public ::testing::WithParamInterface<PurchaseCase> {};
 
 TEST_P(StorePurchases, EachPurchaseLocksOnlyTheCardsTheCoinsNoLongerCover) {
@@ -212,6 +215,7 @@ TEST_F(StoreScreenTest, DonePressedTwiceStartsOneWaveAndTheClosingStoreSellsNoth
     const std::size_t wavesBefore = Lines("OnWaveStartEventHandler").size();
     RunScript("at 9 click DoneButton\nat 9.1 click DoneButton\nat 9.2 click StoreCard0\n");
     play.run.RunUntil(9.3);
+    Store().OnDoneButtonPressed();  // however the press arrives
     EXPECT_EQ(Lines("OnWaveStartEventHandler").size(), wavesBefore + 1);
     EXPECT_EQ(play.Find<LevelController>().currentLevelWave, 1);
     EXPECT_TRUE(play.Find<GameController>().isPlayingLevel);
