@@ -14,6 +14,7 @@
 #include "levels/wave_model.h"
 #include "platform/base/file_read.h"
 #include "platform/base/text_excerpt.h"
+#include "store/card_model.h"
 #include "units/game_unit_model.h"
 
 namespace gw {
@@ -23,6 +24,7 @@ using Json = nlohmann::json;
 
 constexpr const char* kUnitsFile = "units.json";
 constexpr const char* kLevelsFile = "levels.json";
+constexpr const char* kCardsFile = "cards.json";
 constexpr int kFirstPlayScene = 1;
 constexpr int kLastPlayScene = 9;
 // Main gear, at least one kind for the starting ring, and the four buyable-only kinds.
@@ -33,6 +35,8 @@ constexpr std::size_t kMinGearKinds = 6;
 constexpr float kMaxNumber = 1e6f;
 constexpr int kMaxReward = 1000000;
 constexpr int kMaxWaveUnits = 10000;
+// A card adds this many gears at most: the ring has room for a few dozen.
+constexpr float kMaxCardValue = 12.0f;
 // Deeper than any real data file; checked before parsing.
 constexpr int kMaxDepth = 64;
 // Data files are a few kilobytes.
@@ -276,10 +280,46 @@ void ReadAttacks(const Reader& file, const Json& root, const char* key,
     }
 }
 
+// Every card names a gear kind the store can insert: any ring gear but the main one.
+std::vector<std::shared_ptr<const CardModel>> ReadCards(const Json& root, const GameContent& content) {
+    const Reader file(kCardsFile, "");
+    std::set<std::string> buyable;
+    for (const auto& gear : content.gears) {
+        if (gear->title != "mainGear") buyable.insert(gear->title);
+    }
+    std::vector<std::shared_ptr<const CardModel>> cards;
+    const Json& list = file.Array(root, "cards", 1);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string label = "cards[" + std::to_string(i) + "]";
+        Reader r = file.At(label);
+        if (!list[i].is_object()) r.Fail("", "expected an object");
+        auto card = std::make_shared<CardModel>();
+        card->title = r.Text(list[i], "title");
+        r = file.At(label + " " + Quoted(card->title));
+        if (card->title == "mainGear") r.Fail("title", "the main gear cannot be bought: the ring has one");
+        if (!buyable.count(card->title)) r.Fail("title", "no gear in units.json is titled " + Quoted(card->title));
+        card->name = r.Text(list[i], "name");
+        // Below 1 the card gives no gears; a value that is not finite has no gear count at all.
+        card->cardValue = r.Number(list[i], "cardValue", 1.0f);
+        if (card->cardValue > kMaxCardValue) {
+            r.Fail("cardValue", "expected at most " + std::to_string(static_cast<int>(kMaxCardValue)) + " gears, got " +
+                                    Shown(list[i]["cardValue"]));
+        }
+        const std::string rarity = r.Text(list[i], "rarityType");
+        const std::optional<RarityType> type = RarityTypeFromName(rarity);
+        if (!type) r.Fail("rarityType", "expected one of Common, Rare, Legend, got " + Quoted(rarity));
+        card->rarityType = *type;
+        card->weight = r.Number(list[i], "weight", 0.0f, true);
+        card->price = r.Integer(list[i], "price", 1, kMaxReward);
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
 }  // namespace
 
 std::optional<GameContent> ParseGameContent(const std::string& unitsText, const std::string& levelsText,
-                                            std::string& error) {
+                                            const std::string& cardsText, std::string& error) {
     try {
         GameContent content;
         const Json units = ParseFile(kUnitsFile, unitsText);
@@ -335,6 +375,7 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
                 throw ContentError{std::string(kLevelsFile) + ": no level for scene " + std::to_string(scene)};
             }
         }
+        content.cards = ReadCards(ParseFile(kCardsFile, cardsText), content);
         return content;
     } catch (const ContentError& e) {
         error = e.message;
@@ -355,8 +396,9 @@ std::optional<GameContent> LoadGameContent(const std::string& dataDir, std::stri
     };
     std::string units;
     std::string levels;
-    if (!read(kUnitsFile, units) || !read(kLevelsFile, levels)) return std::nullopt;
-    auto content = ParseGameContent(units, levels, error);
+    std::string cards;
+    if (!read(kUnitsFile, units) || !read(kLevelsFile, levels) || !read(kCardsFile, cards)) return std::nullopt;
+    auto content = ParseGameContent(units, levels, cards, error);
     if (!content) error = dataDir + "/" + error;
     return content;
 }

@@ -9,6 +9,7 @@
 
 namespace gw {
 
+struct CardModel;
 struct GameUnitModel;
 struct LevelModel;
 
@@ -25,6 +26,7 @@ struct GameContent {
     std::vector<std::shared_ptr<const GameUnitModel>> enemies;
     std::map<int, std::shared_ptr<const LevelModel>> levels;    // by scene number
     std::map<std::string, UnitAttack> attacks;                  // by unit title (titles are unique)
+    std::vector<std::shared_ptr<const CardModel>> cards;        // the store's catalogue, in file order
 };
 
 // Nullopt with a message naming the file, the entry and the field on the
@@ -32,6 +34,6 @@ struct GameContent {
 std::optional<GameContent> LoadGameContent(const std::string& dataDir, std::string& error);
 // The same checks on texts already read (file names only label the messages).
 std::optional<GameContent> ParseGameContent(const std::string& unitsText, const std::string& levelsText,
-                                            std::string& error);
+                                            const std::string& cardsText, std::string& error);
 
 }  // namespace gw

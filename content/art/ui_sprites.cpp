@@ -355,6 +355,32 @@ Sprite MakeGearIcon(const std::string& title, vec3 color) {
     return paint.Finish(title);
 }
 
+// A padlock over a card that cannot be bought.
+Sprite MakeLock() {
+    Painter paint(128, 128);
+    const vec3 steel(0.78f, 0.82f, 0.90f);
+    const auto shackle = [](vec2 p) {
+        const vec2 q = p - vec2(0, 14);
+        const float arch = std::max(std::abs(Circle(q, 27)) - 7.0f, -q.y);
+        const float legs = std::min(RoundBox(p - vec2(-27, 6), {7, 10}, 2), RoundBox(p - vec2(27, 6), {7, 10}, 2));
+        return std::min(arch, legs);
+    };
+    const auto body = [](vec2 p) { return RoundBox(p - vec2(0, -26), {44, 34}, 9); };
+    paint.Shadow([&](vec2 p) { return std::min(shackle(p - vec2(0, -3)), body(p - vec2(0, -3))); }, 4.0f, 0.45f);
+    paint.Fill(shackle, Solid(Scale(steel, 0.45f)));
+    paint.Fill([&](vec2 p) { return shackle(p) + 2.5f; }, Vertical(vec3(1.0f), steel, 40));
+    paint.Fill(body, Solid(vec3(0.40f, 0.26f, 0.04f)));
+    paint.Fill([&](vec2 p) { return body(p) + 3.0f; },
+               Vertical(vec3(1.0f, 0.86f, 0.36f), vec3(0.86f, 0.56f, 0.10f), 60));
+    // The keyhole.
+    paint.Fill(
+        [](vec2 p) {
+            return std::min(Circle(p - vec2(0, -18), 8), RoundBox(p - vec2(0, -32), {4, 11}, 2));
+        },
+        Solid(vec3(0.22f, 0.13f, 0.02f)));
+    return paint.Finish("Lock");
+}
+
 struct GearIcon {
     const char* title;
     vec3 color;
@@ -400,6 +426,7 @@ std::shared_ptr<const SpriteLibrary> MakeUiSprites() {
         AddOrDie(*library, MakeCardFrame("Rare", {0.45f, 0.62f, 1.00f}, {0.50f, 0.26f, 0.86f}, {0.18f, 0.16f, 0.42f}));
         AddOrDie(*library,
                  MakeCardFrame("Legend", {1.00f, 0.90f, 0.45f}, {0.86f, 0.52f, 0.08f}, {0.40f, 0.24f, 0.08f}));
+        AddOrDie(*library, MakeLock());
         for (const GearIcon& icon : kGearIcons) AddOrDie(*library, MakeGearIcon(icon.title, icon.color));
         library->textIcons = {"Energy", "Coin"};
         return library;

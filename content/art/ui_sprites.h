@@ -1,4 +1,4 @@
-// The UI sprite sheet, drawn by code: panels, buttons, bars, currency icons, card frames, gear icons.
+// The UI sprite sheet, drawn by code: panels, buttons, bars, currency icons, card frames, gear icons, the lock.
 #pragma once
 
 #include <memory>

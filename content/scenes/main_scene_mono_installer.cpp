@@ -5,6 +5,7 @@
 #include "levels/level_controller.h"
 #include "ring/multiplier_gears_controller.h"
 #include "ring/playfield_controller.h"
+#include "store/cards_store_controller.h"
 #include "ui/base_view.h"
 
 namespace gw {
@@ -18,6 +19,7 @@ void MainSceneMonoInstaller::InstallBindings(Container& container) {
         container.BindInstance(*m);
         container.BindInstance<MultiplierRegistry>(*m);  // what multiplier gears register with
     }
+    if (CardsStoreController* c = cardsStoreController.Get()) container.BindInstance(*c);
 }
 
 }  // namespace gw

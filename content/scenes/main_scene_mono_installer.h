@@ -7,6 +7,7 @@
 namespace gw {
 
 class BaseView;
+class CardsStoreController;
 class GameController;
 class LevelController;
 class MultiplierGearsController;
@@ -19,6 +20,7 @@ public:
     Handle<PlayfieldController> playfieldController;
     Handle<LevelController> levelController;
     Handle<MultiplierGearsController> multiplierGearsController;
+    Handle<CardsStoreController> cardsStoreController;
 
     void InstallBindings(Container& container) override;
 };

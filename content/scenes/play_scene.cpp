@@ -26,6 +26,7 @@
 #include "ring/camera_controller.h"
 #include "ring/multiplier_gears_controller.h"
 #include "ring/playfield_controller.h"
+#include "store/cards_store_controller.h"
 #include "ui/base_view.h"
 
 namespace gw {
@@ -76,12 +77,16 @@ void BuildPlayScene(Scene& scene) {
     MultiplierGearsController& multipliers =
         scene.CreateObject("MultiplierGearsController").AddComponent<MultiplierGearsController>();
 
+    CardsStoreController& cards = scene.CreateObject("CardsStoreController").AddComponent<CardsStoreController>();
+    cards.gearCards = content->cards;
+
     auto& installer = scene.CreateObject("SceneContext").AddComponent<MainSceneMonoInstaller>();
     installer.gameController = gameController;
     installer.baseView = baseView;
     installer.playfieldController = playfield;
     installer.levelController = level;
     installer.multiplierGearsController = multipliers;
+    installer.cardsStoreController = cards;
 
     GameObject& audio = scene.CreateObject("AudioController");
     audio.AddComponent<AudioController>();

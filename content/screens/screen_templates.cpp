@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/screens/store_screen_template.h"
 #include "content/ui_builder.h"
 #include "platform/inject/template.h"
 #include "platform/scene/game_object.h"
@@ -51,7 +52,7 @@ void RegisterScreenTemplates(TemplateLibrary& library) {
     RegisterScreen<VictoryView>(library, "VictoryView", ScreenType::Victory, "Victory!", true);
     RegisterScreen<DefeatView>(library, "DefeatView", ScreenType::Defeat, "Defeat", true);
     RegisterScreen<PopUpView>(library, "PopUpView", ScreenType::PopUp, "Notice", false);
-    RegisterScreen<GearCardsStoreView>(library, "GearCardsStoreView", ScreenType::GearCardsStore, "Gear cards", true);
+    RegisterStoreScreenTemplate(library);
     RegisterScreen<UpgradeCardsStoreView>(library, "UpgradeCardsStoreView", ScreenType::UpgradeCardsStore, "Upgrades",
                                           false);
     RegisterScreen<SettingsView>(library, "SettingsView", ScreenType::Settings, "Settings", true);

@@ -1,4 +1,4 @@
-// The view on the root of a screen template, and the screens' views.
+// The view on the root of a screen template, and the screens' views (the store's is in screens/).
 #pragma once
 
 #include "platform/scene/component.h"
@@ -19,7 +19,6 @@ public:
 class VictoryView : public ScreenView {};
 class DefeatView : public ScreenView {};
 class PopUpView : public ScreenView {};
-class GearCardsStoreView : public ScreenView {};
 class UpgradeCardsStoreView : public ScreenView {};
 class SettingsView : public ScreenView {};
 

@@ -1,8 +1,14 @@
 // The shipped content loads, and broken content names the file, entry and field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include "content/content_loader.h"
 #include "levels/wave_model.h"
+#include "store/card_model.h"
+#include "support/temp_dir.h"
 #include "units/game_unit_model.h"
 
 namespace gw {
@@ -17,6 +23,40 @@ TEST(ContentLoader, ShippedContentLoads) {
     EXPECT_GE(content->enemies.size(), 3u);
     EXPECT_EQ(content->levels.size(), 9u);
     EXPECT_EQ(content->attacks.size(), content->gears.size() + content->enemies.size());
+    // A card per buyable gear kind and rarity.
+    std::set<std::pair<std::string, RarityType>> offered;
+    for (const auto& card : content->cards) offered.insert({card->title, card->rarityType});
+    EXPECT_EQ(offered.size(), content->cards.size()) << "no kind and rarity twice";
+    for (std::size_t i = 1; i < content->gears.size(); ++i) {
+        for (RarityType rarity : {RarityType::Common, RarityType::Rare, RarityType::Legend}) {
+            EXPECT_TRUE(offered.count({content->gears[i]->title, rarity}))
+                << content->gears[i]->title << " " << RarityTypeName(rarity);
+        }
+    }
+}
+
+// What the first wave of the first level pays against what the cards cost:
+// some card is affordable after it, and not every card is.
+TEST(ContentLoader, CardPricesFitWhatTheFirstWavePays) {
+    std::string error;
+    const auto content = LoadGameContent(std::string(GW_TEST_CONTENT_DIR) + "/data", error);
+    ASSERT_TRUE(content) << error;
+    const WaveModel& wave = content->levels.at(1)->waves.at(0);
+    int cheapestEnemy = 1 << 30;
+    for (const WeightedUnit& entry : wave.unitsWeights) {
+        for (const auto& enemy : content->enemies) {
+            if (enemy->title == entry.unitTitle) cheapestEnemy = std::min(cheapestEnemy, enemy->coinsToGive);
+        }
+    }
+    const int pay = wave.unitsAmount * cheapestEnemy;
+    int cheapest = 1 << 30;
+    int dearest = 0;
+    for (const auto& card : content->cards) {
+        cheapest = std::min(cheapest, card->price);
+        dearest = std::max(dearest, card->price);
+    }
+    EXPECT_LE(cheapest * 2, pay) << "two of the cheapest cards after the first wave";
+    EXPECT_GT(dearest, pay) << "the rarest cards are saved up for";
 }
 
 constexpr const char* kUnits = R"({"gears":[
@@ -43,6 +83,10 @@ std::string Levels(const std::string& firstWave) {
     return text + "]}";
 }
 
+constexpr const char* kCards = R"({"cards":[
+  {"title":"a","name":"A","cardValue":1,"rarityType":"Common","weight":3,"price":5},
+  {"title":"e","name":"E x2","cardValue":2.7,"rarityType":"Legend","weight":1,"price":20}]})";
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
     return text;
@@ -53,13 +97,14 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
         R"({"unitsAmount":3,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})";
     ASSERT_TRUE([&] {
         std::string e;
-        return ParseGameContent(kUnits, Levels(goodWave), e).has_value();
+        return ParseGameContent(kUnits, Levels(goodWave), kCards, e).has_value();
     }());
     struct Case {
         const char* label;
         std::string units;
         std::string levels;
         const char* message;
+        std::string cards = kCards;
     } cases[] = {
         {"bad json", "{", Levels(goodWave), "units.json: not valid JSON"},
         {"missing field", Replace(kUnits, R"("maxHP":60,)", ""), Levels(goodWave),
@@ -140,10 +185,52 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
          Levels(goodWave), R"(enemies[0] "grunt": field "delayBeforeAttack": expected a number >= 0)"},
         {"brackets inside strings do not nest", Replace(kUnits, R"("title":"grunt")", R"("title":"[[[[")"),
          Levels(goodWave), R"(no enemy in units.json is titled "grunt")"},
+        // Cards the store could not sell or that would sell nothing.
+        {"bad card json", kUnits, Levels(goodWave), "cards.json: not valid JSON", R"({"cards":[)"},
+        {"no cards", kUnits, Levels(goodWave), R"(cards.json: field "cards": expected at least 1 entries, got 0)",
+         R"({"cards":[]})"},
+        {"a card for the main gear", kUnits, Levels(goodWave),
+         R"(cards.json: cards[0] "mainGear": field "title": the main gear cannot be bought)",
+         Replace(kCards, R"("title":"a")", R"("title":"mainGear")")},
+        {"a card for an enemy", kUnits, Levels(goodWave),
+         R"(cards.json: cards[1] "grunt": field "title": no gear in units.json is titled "grunt")",
+         Replace(kCards, R"("title":"e")", R"("title":"grunt")")},
+        {"a card without a name", kUnits, Levels(goodWave),
+         R"(cards[0] "a": field "name": expected a non-empty string, got "")",
+         Replace(kCards, R"("name":"A")", R"("name":"")")},
+        {"a value below one gear", kUnits, Levels(goodWave),
+         R"(cards[1] "e": field "cardValue": expected a number >= 1 and <= 1e+06, got 0.9)",
+         Replace(kCards, R"("cardValue":2.7)", R"("cardValue":0.9)")},
+        // Finite as a double, infinite once stored in the card's float.
+        {"a value that is not finite", kUnits, Levels(goodWave),
+         R"(cards[1] "e": field "cardValue": expected a number >= 1 and <= 1e+06, got 1e+39)",
+         Replace(kCards, R"("cardValue":2.7)", R"("cardValue":1e39)")},
+        {"a value of more gears than a ring holds", kUnits, Levels(goodWave),
+         R"(cards[1] "e": field "cardValue": expected at most 12 gears, got 13)",
+         Replace(kCards, R"("cardValue":2.7)", R"("cardValue":13)")},
+        {"an unknown rarity", kUnits, Levels(goodWave),
+         R"(cards[0] "a": field "rarityType": expected one of Common, Rare, Legend, got "Epic")",
+         Replace(kCards, R"("rarityType":"Common")", R"("rarityType":"Epic")")},
+        {"a rarity by number", kUnits, Levels(goodWave),
+         R"(cards[0] "a": field "rarityType": expected a non-empty string, got 0)",
+         Replace(kCards, R"("rarityType":"Common")", R"("rarityType":0)")},
+        {"a card never drawn", kUnits, Levels(goodWave), R"(cards[0] "a": field "weight": expected a number > 0)",
+         Replace(kCards, R"("weight":3)", R"("weight":0)")},
+        {"a negative weight", kUnits, Levels(goodWave), R"(cards[0] "a": field "weight": expected a number > 0)",
+         Replace(kCards, R"("weight":3)", R"("weight":-2)")},
+        {"a free card", kUnits, Levels(goodWave),
+         R"(cards[0] "a": field "price": expected a whole number from 1 to 1000000, got 0)",
+         Replace(kCards, R"("price":5)", R"("price":0)")},
+        {"a price beyond any purse", kUnits, Levels(goodWave),
+         R"(cards[1] "e": field "price": expected a whole number from 1 to 1000000, got 2147483648)",
+         Replace(kCards, R"("price":20)", R"("price":2147483648)")},
+        {"a fractional price", kUnits, Levels(goodWave),
+         R"(cards[0] "a": field "price": expected a whole number, got 5.5)",
+         Replace(kCards, R"("price":5)", R"("price":5.5)")},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(ParseGameContent(c.units, c.levels, error)) << c.label;
+        EXPECT_FALSE(ParseGameContent(c.units, c.levels, c.cards, error)) << c.label;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.label << "\n  got: " << error.substr(0, 300);
         EXPECT_LT(error.size(), 300u) << c.label;
     }
@@ -153,9 +240,10 @@ TEST(ContentLoader, WholeNumbersWrittenAsFloatsAreWholeNumbers) {
     const std::string wave =
         R"({"unitsAmount":3.0,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})";
     std::string error;
-    const auto content =
-        ParseGameContent(Replace(kUnits, R"("coinsToGive":3)", R"("coinsToGive":1e2)"), Levels(wave), error);
+    const auto content = ParseGameContent(Replace(kUnits, R"("coinsToGive":3)", R"("coinsToGive":1e2)"), Levels(wave),
+                                          Replace(kCards, R"("price":5)", R"("price":5.0)"), error);
     ASSERT_TRUE(content) << error;
+    EXPECT_EQ(content->cards[0]->price, 5);
     EXPECT_EQ(content->enemies[0]->coinsToGive, 100);
     EXPECT_EQ(content->levels.at(1)->waves[0].unitsAmount, 3);
 }
@@ -166,6 +254,16 @@ TEST(ContentLoader, MissingOrSpecialFilesAreReported) {
     EXPECT_NE(error.find("/nonexistent/units.json: No such file"), std::string::npos) << error;
     EXPECT_FALSE(LoadGameContent("/dev/null", error));  // a device, not a folder of files
     EXPECT_NE(error.find("/dev/null/units.json: "), std::string::npos) << error;
+    // The store's catalogue is as needed as the units and levels.
+    test::TempDir dir;
+    dir.Write("units.json", kUnits);
+    dir.Write(
+        "levels.json",
+        Levels(R"({"unitsAmount":3,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})"));
+    EXPECT_FALSE(LoadGameContent(dir.path(), error));
+    EXPECT_NE(error.find(dir.path() + "/cards.json: No such file"), std::string::npos) << error;
+    dir.Write("cards.json", kCards);
+    EXPECT_TRUE(LoadGameContent(dir.path(), error)) << error;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Fuzzes one content file with the shipped other one: every accepted file is
+// Fuzzes one content file with the shipped other ones: every accepted file is
 // safe to play, every rejected one gives one clear line.
 #include <cmath>
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include "levels/wave_model.h"
 #include "platform/base/file_read.h"
 #include "platform/base/random.h"
+#include "store/card_model.h"
 #include "units/game_unit_model.h"
 
 namespace {
@@ -32,8 +33,17 @@ void RequirePlayable(const gw::GameUnitModel& unit) {
     Require(unit.energyToGive >= 0 && unit.energyToGive <= 1000000, "energy out of range", unit.title);
 }
 
+void RequirePlayable(const gw::CardModel& card) {
+    using gw::fuzz::Require;
+    Require(card.GearCount() >= 1 && card.GearCount() <= 12, "a card that gives no gears or too many", card.title);
+    Require(card.price >= 1 && card.price <= 1000000, "a price out of range", card.title);
+    Require(card.weight > 0.0f && std::isfinite(card.weight), "a card that is never drawn", card.title);
+}
+
 void RequirePlayable(const gw::GameContent& content) {
     using gw::fuzz::Require;
+    Require(!content.cards.empty(), "a store with no cards");
+    for (const auto& card : content.cards) RequirePlayable(*card);
     for (const auto& unit : content.gears) RequirePlayable(*unit);
     for (const auto& unit : content.enemies) RequirePlayable(*unit);
     gw::Random random(1);
@@ -50,11 +60,14 @@ void RequirePlayable(const gw::GameContent& content) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string otherFile = Shipped(GW_FUZZ_LEVELS ? "units.json" : "levels.json");
+    // GW_FUZZ_FILE: 0 units.json, 1 levels.json, 2 cards.json.
+    static const std::string units = GW_FUZZ_FILE == 0 ? std::string() : Shipped("units.json");
+    static const std::string levels = GW_FUZZ_FILE == 1 ? std::string() : Shipped("levels.json");
+    static const std::string cards = GW_FUZZ_FILE == 2 ? std::string() : Shipped("cards.json");
     const std::string fuzzed(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto content = GW_FUZZ_LEVELS ? gw::ParseGameContent(otherFile, fuzzed, error)
-                                        : gw::ParseGameContent(fuzzed, otherFile, error);
+    const auto content = gw::ParseGameContent(GW_FUZZ_FILE == 0 ? fuzzed : units, GW_FUZZ_FILE == 1 ? fuzzed : levels,
+                                              GW_FUZZ_FILE == 2 ? fuzzed : cards, error);
     if (content) {
         RequirePlayable(*content);
     } else {

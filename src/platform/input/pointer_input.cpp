@@ -28,12 +28,19 @@ Component* HandlerOn(GameObject& hit) {
     return nullptr;
 }
 
+// Several objects may share the name (a closing screen and the one that
+// replaces it): the first that is visible and takes clicks wins, else the
+// first active one, whose press then does what the player's would.
 Button* FindActiveButton(const Scene& scene, const std::string& name) {
+    Button* first = nullptr;
     for (GameObject* object : scene.AllObjects()) {
         if (!object->activeInHierarchy() || object->name() != name) continue;
-        if (Button* button = object->GetComponent<Button>(); button && button->enabled()) return button;
+        Button* button = object->GetComponent<Button>();
+        if (!button || !button->enabled()) continue;
+        if (button->IsInteractable() && CanvasGroup::EffectiveAlpha(*object) > 0.0f) return button;
+        if (!first) first = button;
     }
-    return nullptr;
+    return first;
 }
 
 std::string FormatPoint(glm::vec2 p) {

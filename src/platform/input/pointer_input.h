@@ -75,7 +75,8 @@ private:
 // Script actions for headless runs, in screen pixels from the lower left:
 //   press X Y, move X Y, release   the pointer, through the usual routing
 //   click NAME                     press and release at the centre of the
-//                                  active Button on the object called NAME
+//                                  active Button on the object called NAME;
+//                                  of several, a visible, interactable one
 void RegisterPointerScriptActions(Engine& engine);
 
 }  // namespace gw

@@ -450,6 +450,50 @@ TEST_F(PointerScriptTest, ClickWarnsWhenTheButtonIsMissingOrCovered) {
     EXPECT_NE(warnings[2].find("Covered"), std::string::npos) << warnings[2];
 }
 
+// A closing screen and its successor can both hold a button of one name:
+// the click goes to the one a player could press.
+TEST_F(PointerScriptTest, ClickPicksTheVisibleInteractableNamesake) {
+    struct Case {
+        const char* label;
+        std::function<void(Button&)> spoil;  // makes the first-made namesake unusable
+    } cases[] = {
+        {"not interactable", [](Button& b) { b.interactable = false; }},
+        {"under a locked group",
+         [](Button& b) { b.gameObject().AddComponent<CanvasGroup>().interactable = false; }},
+        {"faded out", [](Button& b) { b.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.0f); }},
+    };
+    for (const Case& c : cases) {
+        Button& stale = AddButton("Next", {-300, 0});
+        Button& live = AddButton("Next", {300, 0});
+        c.spoil(stale);
+        int staleClicks = 0;
+        int liveClicks = 0;
+        Subscription a = stale.onClick.Subscribe([&] { ++staleClicks; });
+        Subscription b = live.onClick.Subscribe([&] { ++liveClicks; });
+        std::string error;
+        std::optional<Script> script =
+            Script::Parse("at " + std::to_string(run.engine.clock().time) + " click Next\n", run.engine.scriptActions(), error);
+        ASSERT_TRUE(script) << error;
+        run.engine.SetScript(std::move(*script));
+        run.StepFrames(2);
+        EXPECT_EQ(liveClicks, 1) << c.label;
+        EXPECT_EQ(staleClicks, 0) << c.label;
+        run.scene().Destroy(stale.gameObject());
+        run.scene().Destroy(live.gameObject());
+        run.Step();
+    }
+}
+
+TEST_F(PointerScriptTest, ClickOnAButtonThatTakesNoClicksStillPressesItAndDoesNothing) {
+    Button& locked = AddButton("Locked", {0, 0});
+    locked.interactable = false;
+    int clicks = 0;
+    Subscription sub = locked.onClick.Subscribe([&] { ++clicks; });
+    RunScript("at 0.1 click Locked\n");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(Warnings().empty()) << "the press reached it";
+}
+
 TEST_F(PointerScriptTest, PressMoveReleaseDriveTheRouting) {
     Recorder& slider = AddRecorderBox("Slider", {0, 0});
     RunScript("at 0 press 270 480\nat 0.1 move 300.5 480\nat 0.2 release\n");
