@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/level_scene.h"
 #include "levels/wave_model.h"
 #include "platform/base/file_read.h"
 #include "platform/base/text_excerpt.h"
@@ -23,8 +24,6 @@ using Json = nlohmann::json;
 
 constexpr const char* kUnitsFile = "units.json";
 constexpr const char* kLevelsFile = "levels.json";
-constexpr int kFirstPlayScene = 1;
-constexpr int kLastPlayScene = 9;
 // Main gear, at least one kind for the starting ring, and the four buyable-only kinds.
 constexpr std::size_t kMinGearKinds = 6;
 
@@ -180,8 +179,8 @@ struct KindName {
     AttackKind kind;
 };
 constexpr KindName kAttackKinds[] = {
-    {"none", AttackKind::None},     {"melee", AttackKind::Melee},   {"range", AttackKind::Range},
-    {"area", AttackKind::Area},     {"tesla", AttackKind::Tesla},   {"healer", AttackKind::Healer},
+    {"none", AttackKind::None},     {"melee", AttackKind::Melee},           {"range", AttackKind::Range},
+    {"area", AttackKind::Area},     {"tesla", AttackKind::Tesla},           {"healer", AttackKind::Healer},
     {"energy", AttackKind::Energy}, {"multiplier", AttackKind::Multiplier},
 };
 
@@ -195,8 +194,8 @@ UnitAttack ReadAttack(const Reader& r, const Json& entry, const GameUnitModel& m
     const auto* found = std::find_if(std::begin(kAttackKinds), std::end(kAttackKinds),
                                      [&](const KindName& k) { return kind == k.name; });
     if (found == std::end(kAttackKinds)) {
-        r.Fail("attackKind", "expected one of none, melee, range, area, tesla, healer, energy, multiplier, got " +
-                                 Quoted(kind));
+        r.Fail("attackKind",
+               "expected one of none, melee, range, area, tesla, healer, energy, multiplier, got " + Quoted(kind));
     }
     attack.kind = found->kind;
     attack.delayBeforeAttack = entry.contains("delayBeforeAttack") ? r.Number(entry, "delayBeforeAttack", 0.0f) : 0.0f;
@@ -208,8 +207,10 @@ UnitAttack ReadAttack(const Reader& r, const Json& entry, const GameUnitModel& m
         r.Fail("attackKind", "the main gear cannot be a multiplier: links are dropped from ring gears alone");
     }
     if (!isGear && attack.kind != AttackKind::Melee && attack.kind != AttackKind::Range) {
-        r.Fail("attackKind", "an enemy's attack must be \"melee\" or \"range\": other kinds never hold the "
-                             "enemy between attacks, so it would attack every frame, got " + Quoted(kind));
+        r.Fail("attackKind",
+               "an enemy's attack must be \"melee\" or \"range\": other kinds never hold the "
+               "enemy between attacks, so it would attack every frame, got " +
+                   Quoted(kind));
     }
     if (!isGear && attack.delayBeforeAttack + m.attackSpeed <= 0.0f) {
         r.Fail("attackSpeed", "an enemy needs a pause between attacks: attackSpeed and delayBeforeAttack are both 0");
@@ -303,7 +304,7 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
             const std::string label = "levels[" + std::to_string(i) + "]";
             const Reader r = levelsFile.At(label);
             if (!list[i].is_object()) r.Fail("", "expected an object");
-            const int scene = r.Integer(list[i], "scene", kFirstPlayScene, kLastPlayScene);
+            const int scene = r.Integer(list[i], "scene", kFirstLevelScene, kLastLevelScene);
             if (content.levels.count(scene)) r.Fail("scene", "scene " + std::to_string(scene) + " has two levels");
             auto level = std::make_shared<LevelModel>();
             const Json& waves = r.Array(list[i], "waves", 1);
@@ -330,7 +331,7 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
             }
             content.levels[scene] = std::move(level);
         }
-        for (int scene = kFirstPlayScene; scene <= kLastPlayScene; ++scene) {
+        for (int scene = kFirstLevelScene; scene <= kLastLevelScene; ++scene) {
             if (!content.levels.count(scene)) {
                 throw ContentError{std::string(kLevelsFile) + ": no level for scene " + std::to_string(scene)};
             }

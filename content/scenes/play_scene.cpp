@@ -11,6 +11,7 @@
 #include "core/audio_controller.h"
 #include "core/game_config.h"
 #include "core/game_controller.h"
+#include "core/sfx_model.h"
 #include "core/vantor_sdk.h"
 #include "levels/level_controller.h"
 #include "platform/app/services.h"
@@ -88,6 +89,8 @@ void BuildPlayScene(Scene& scene) {
     AudioSource& musicChannel = scene.CreateObject("Music", &audio.transform()).AddComponent<AudioSource>();
     musicChannel.SetVolume(0.5f);
     musicChannel.SetLoop(true);
+    // Plays from the scene's start; the saved music switch only sets its volume.
+    if (const auto sounds = library.LoadAsset<SFXModel>("SFXData")) musicChannel.SetClip(sounds->ambientMusic);
     AudioSource& sfxChannel = scene.CreateObject("SFX", &audio.transform()).AddComponent<AudioSource>();
     sfxChannel.SetVolume(0.8f);
     sfxChannel.SetPlayOnAwake(false);

@@ -15,7 +15,7 @@ TEST(ContentLoader, ShippedContentLoads) {
     EXPECT_EQ(content->gears.front()->title, "mainGear");
     EXPECT_GE(content->gears.size(), 7u);
     EXPECT_GE(content->enemies.size(), 3u);
-    EXPECT_EQ(content->levels.size(), 9u);
+    EXPECT_EQ(content->levels.size(), 10u);
     EXPECT_EQ(content->attacks.size(), content->gears.size() + content->enemies.size());
 }
 
@@ -31,7 +31,7 @@ constexpr const char* kUnits = R"({"gears":[
 
 std::string Levels(const std::string& firstWave) {
     std::string text = R"({"levels":[)";
-    for (int scene = 1; scene <= 9; ++scene) {
+    for (int scene = 1; scene <= 10; ++scene) {
         if (scene > 1) text += ",";
         text +=
             R"({"scene":)" + std::to_string(scene) + R"(,"waves":[)" +
@@ -82,8 +82,8 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
          R"(field "weight": expected a number > 0)"},
         {"no waves", kUnits, Replace(Levels(goodWave), "[" + goodWave + "]", "[]"),
          R"(levels[0]: field "waves": expected at least 1 entries, got 0)"},
-        {"missing scene", kUnits, Replace(Levels(goodWave), R"("scene":9)", R"("scene":8)"),
-         R"(levels[8]: field "scene": scene 8 has two levels)"},
+        {"missing scene", kUnits, Replace(Levels(goodWave), R"("scene":10)", R"("scene":9)"),
+         R"(levels[9]: field "scene": scene 9 has two levels)"},
         // Values that pass as doubles but are stored as 0 in a float.
         {"weight zero as float", kUnits, Levels(Replace(goodWave, R"("weight":1)", R"("weight":1e-50)")),
          R"(field "weight": expected a number > 0 and <= 1e+06, got 1e-50)"},
@@ -99,8 +99,8 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
          Levels(goodWave), R"(field "energyToGive": expected a whole number from 0 to 1000000)"},
         {"huge attack", Replace(kUnits, R"("attack":2,)", R"("attack":1e30,)"), Levels(goodWave),
          R"(field "attack": expected a number >= 0 and <= 1e+06, got 1e+30)"},
-        {"scene out of range", kUnits, Replace(Levels(goodWave), R"("scene":9)", R"("scene":10)"),
-         R"(levels[8]: field "scene": expected a whole number from 1 to 9, got 10)"},
+        {"scene out of range", kUnits, Replace(Levels(goodWave), R"("scene":10)", R"("scene":11)"),
+         R"(levels[9]: field "scene": expected a whole number from 1 to 10, got 11)"},
         // Messages quote a bounded excerpt, whatever the value.
         {"long string", Replace(kUnits, R"("maxHP":10)", R"("maxHP":")" + std::string(1 << 20, 'x') + '"'),
          Levels(goodWave), R"(field "maxHP": expected a number, got "xxxxxxxxxx)"},
@@ -116,25 +116,32 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
          R"(gears[2] "b": field "attackKind": missing)"},
         {"an enemy that heals", Replace(kUnits, R"("attackKind":"melee","delay)", R"("attackKind":"healer","delay)"),
          Levels(goodWave), R"(enemies[0] "grunt": field "attackKind": an enemy's attack must be "melee" or "range")"},
-        {"an enemy without a pause", Replace(Replace(kUnits, R"("delayBeforeAttack":0.5)", R"("delayBeforeAttack":0)"),
-                                             R"("attackSpeed":1,"attackRate":1)", R"("attackSpeed":0,"attackRate":1)"),
+        {"an enemy without a pause",
+         Replace(Replace(kUnits, R"("delayBeforeAttack":0.5)", R"("delayBeforeAttack":0)"),
+                 R"("attackSpeed":1,"attackRate":1)", R"("attackSpeed":0,"attackRate":1)"),
          Levels(goodWave), R"(enemies[0] "grunt": field "attackSpeed": an enemy needs a pause between attacks)"},
         {"a main gear that boosts", Replace(kUnits, R"("attackKind":"none")", R"("attackKind":"multiplier")"),
          Levels(goodWave), R"(gears[0] "mainGear": field "attackKind": the main gear cannot be a multiplier)"},
         {"another gear that does nothing", Replace(kUnits, R"("attackKind":"range")", R"("attackKind":"none")"),
          Levels(goodWave), R"(gears[2] "b": field "attackKind": every unit but the main gear attacks)"},
         {"area without a duration",
-         Replace(kUnits, R"("attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"area")",
-                 R"("attackDuration":0,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"area")"),
+         Replace(
+             kUnits,
+             R"("attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"area")",
+             R"("attackDuration":0,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"area")"),
          Levels(goodWave), R"(gears[3] "c": field "attackDuration": an area or tesla attack spreads its damage)"},
-        {"a gear never charged", Replace(kUnits, R"("title":"a","maxHP":1,"attack":1,"attackSpeed":1)",
-                                         R"("title":"a","maxHP":1,"attack":1,"attackSpeed":0)"),
+        {"a gear never charged",
+         Replace(kUnits, R"("title":"a","maxHP":1,"attack":1,"attackSpeed":1)",
+                 R"("title":"a","maxHP":1,"attack":1,"attackSpeed":0)"),
          Levels(goodWave), R"(gears[1] "a": field "attackSpeed": a gear's ring steps charge it)"},
         {"a gear without a cooldown",
-         Replace(kUnits, R"("attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"tesla")",
-                 R"("attackDuration":1,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"tesla")"),
+         Replace(
+             kUnits,
+             R"("attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"tesla")",
+             R"("attackDuration":1,"cooldown":0,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"tesla")"),
          Levels(goodWave), R"(gears[4] "d": field "cooldown": a gear with no cooldown would attack every frame)"},
-        {"a multiplier that boosts by nothing", Replace(kUnits, R"("title":"e","maxHP":1,"attack":2)", R"("title":"e","maxHP":1,"attack":0)"),
+        {"a multiplier that boosts by nothing",
+         Replace(kUnits, R"("title":"e","maxHP":1,"attack":2)", R"("title":"e","maxHP":1,"attack":0)"),
          Levels(goodWave), R"(gears[5] "e": field "attack": a multiplier's attack is its boost factor)"},
         {"a negative wind-up", Replace(kUnits, R"("delayBeforeAttack":0.5)", R"("delayBeforeAttack":-1)"),
          Levels(goodWave), R"(enemies[0] "grunt": field "delayBeforeAttack": expected a number >= 0)"},
