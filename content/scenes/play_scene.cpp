@@ -6,6 +6,7 @@
 #include "content/art/art_library.h"
 #include "content/content_loader.h"
 #include "content/scenes/main_scene_mono_installer.h"
+#include "content/screens/level_view_template.h"
 #include "content/ui_builder.h"
 #include "content/units/unit_templates.h"
 #include "core/audio_controller.h"
@@ -59,6 +60,7 @@ void BuildPlayScene(Scene& scene) {
     GameObject& screens = scene.CreateObject("BaseView");
     BaseView& baseView = screens.AddComponent<BaseView>();
     baseView.UICamera = uiCam;
+    BuildLevelView(scene, uiCam);
 
     const TemplateLibrary& library = scene.services().templates();
     const auto content = library.LoadAsset<GameContent>("GameContent");
