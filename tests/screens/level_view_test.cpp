@@ -218,6 +218,7 @@ TEST_F(FloatingTexts, AfterWarmUpNoNewObjectsAreMade) {
     for (int round = 0; round < 3; ++round) {
         burst();
         EXPECT_EQ(Shown().size(), 8u);
+        for (GameObject* text : Shown()) EXPECT_FLOAT_EQ(text->GetComponent<Text>()->color.a, 1.0f) << "shown at once";
         hud.run().StepFrames(62);
         EXPECT_EQ(Shown(true), warm) << "the same objects, round " << round;
     }
