@@ -179,8 +179,8 @@ struct KindName {
     AttackKind kind;
 };
 constexpr KindName kAttackKinds[] = {
-    {"none", AttackKind::None},     {"melee", AttackKind::Melee},           {"range", AttackKind::Range},
-    {"area", AttackKind::Area},     {"tesla", AttackKind::Tesla},           {"healer", AttackKind::Healer},
+    {"none", AttackKind::None},     {"melee", AttackKind::Melee},   {"range", AttackKind::Range},
+    {"area", AttackKind::Area},     {"tesla", AttackKind::Tesla},   {"healer", AttackKind::Healer},
     {"energy", AttackKind::Energy}, {"multiplier", AttackKind::Multiplier},
 };
 
@@ -194,8 +194,8 @@ UnitAttack ReadAttack(const Reader& r, const Json& entry, const GameUnitModel& m
     const auto* found = std::find_if(std::begin(kAttackKinds), std::end(kAttackKinds),
                                      [&](const KindName& k) { return kind == k.name; });
     if (found == std::end(kAttackKinds)) {
-        r.Fail("attackKind",
-               "expected one of none, melee, range, area, tesla, healer, energy, multiplier, got " + Quoted(kind));
+        r.Fail("attackKind", "expected one of none, melee, range, area, tesla, healer, energy, multiplier, got " +
+                                 Quoted(kind));
     }
     attack.kind = found->kind;
     attack.delayBeforeAttack = entry.contains("delayBeforeAttack") ? r.Number(entry, "delayBeforeAttack", 0.0f) : 0.0f;
@@ -207,10 +207,8 @@ UnitAttack ReadAttack(const Reader& r, const Json& entry, const GameUnitModel& m
         r.Fail("attackKind", "the main gear cannot be a multiplier: links are dropped from ring gears alone");
     }
     if (!isGear && attack.kind != AttackKind::Melee && attack.kind != AttackKind::Range) {
-        r.Fail("attackKind",
-               "an enemy's attack must be \"melee\" or \"range\": other kinds never hold the "
-               "enemy between attacks, so it would attack every frame, got " +
-                   Quoted(kind));
+        r.Fail("attackKind", "an enemy's attack must be \"melee\" or \"range\": other kinds never hold the "
+                             "enemy between attacks, so it would attack every frame, got " + Quoted(kind));
     }
     if (!isGear && attack.delayBeforeAttack + m.attackSpeed <= 0.0f) {
         r.Fail("attackSpeed", "an enemy needs a pause between attacks: attackSpeed and delayBeforeAttack are both 0");
