@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/level_scene.h"
 #include "levels/wave_model.h"
 #include "platform/base/file_read.h"
 #include "platform/base/text_excerpt.h"
@@ -25,8 +26,6 @@ using Json = nlohmann::json;
 constexpr const char* kUnitsFile = "units.json";
 constexpr const char* kLevelsFile = "levels.json";
 constexpr const char* kCardsFile = "cards.json";
-constexpr int kFirstPlayScene = 1;
-constexpr int kLastPlayScene = 9;
 // Main gear, at least one kind for the starting ring, and the four buyable-only kinds.
 constexpr std::size_t kMinGearKinds = 6;
 
@@ -343,7 +342,7 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
             const std::string label = "levels[" + std::to_string(i) + "]";
             const Reader r = levelsFile.At(label);
             if (!list[i].is_object()) r.Fail("", "expected an object");
-            const int scene = r.Integer(list[i], "scene", kFirstPlayScene, kLastPlayScene);
+            const int scene = r.Integer(list[i], "scene", kFirstLevelScene, kLastLevelScene);
             if (content.levels.count(scene)) r.Fail("scene", "scene " + std::to_string(scene) + " has two levels");
             auto level = std::make_shared<LevelModel>();
             const Json& waves = r.Array(list[i], "waves", 1);
@@ -370,7 +369,7 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
             }
             content.levels[scene] = std::move(level);
         }
-        for (int scene = kFirstPlayScene; scene <= kLastPlayScene; ++scene) {
+        for (int scene = kFirstLevelScene; scene <= kLastLevelScene; ++scene) {
             if (!content.levels.count(scene)) {
                 throw ContentError{std::string(kLevelsFile) + ": no level for scene " + std::to_string(scene)};
             }

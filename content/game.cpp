@@ -1,4 +1,4 @@
-// The scene list (0 loading, 1 to 9 play scenes) and the content they build from.
+// The scene list (0 loading, then a play scene per level) and the content they build from.
 #include "content/game.h"
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "content/scenes/scenes.h"
 #include "content/screens/screen_templates.h"
 #include "content/units/unit_templates.h"
+#include "core/level_scene.h"
 #include "core/sfx_model.h"
 #include "platform/app/engine.h"
 #include "platform/app/script.h"
@@ -41,8 +42,8 @@ bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& er
 
     SceneManager& scenes = engine.scenes();
     scenes.Register({0, "Loading", &BuildLoadingScene});
-    for (int level = 1; level <= 9; ++level) {
-        scenes.Register({level, "Level" + std::to_string(level), &BuildPlayScene});
+    for (int scene = kFirstLevelScene; scene <= kLastLevelScene; ++scene) {
+        scenes.Register({scene, "Level" + std::to_string(scene), &BuildPlayScene});
     }
     RegisterPlayScriptActions(engine);
     RegisterDragGearScriptAction(engine);

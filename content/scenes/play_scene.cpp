@@ -6,11 +6,13 @@
 #include "content/art/art_library.h"
 #include "content/content_loader.h"
 #include "content/scenes/main_scene_mono_installer.h"
+#include "content/screens/level_view_template.h"
 #include "content/ui_builder.h"
 #include "content/units/unit_templates.h"
 #include "core/audio_controller.h"
 #include "core/game_config.h"
 #include "core/game_controller.h"
+#include "core/sfx_model.h"
 #include "core/vantor_sdk.h"
 #include "levels/level_controller.h"
 #include "platform/app/services.h"
@@ -59,6 +61,7 @@ void BuildPlayScene(Scene& scene) {
     GameObject& screens = scene.CreateObject("BaseView");
     BaseView& baseView = screens.AddComponent<BaseView>();
     baseView.UICamera = uiCam;
+    BuildLevelView(scene, uiCam);
 
     const TemplateLibrary& library = scene.services().templates();
     const auto content = library.LoadAsset<GameContent>("GameContent");
@@ -93,6 +96,8 @@ void BuildPlayScene(Scene& scene) {
     AudioSource& musicChannel = scene.CreateObject("Music", &audio.transform()).AddComponent<AudioSource>();
     musicChannel.SetVolume(0.5f);
     musicChannel.SetLoop(true);
+    // Plays from the scene's start; the saved music switch only sets its volume.
+    if (const auto sounds = library.LoadAsset<SFXModel>("SFXData")) musicChannel.SetClip(sounds->ambientMusic);
     AudioSource& sfxChannel = scene.CreateObject("SFX", &audio.transform()).AddComponent<AudioSource>();
     sfxChannel.SetVolume(0.8f);
     sfxChannel.SetPlayOnAwake(false);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "content/screens/store_screen_template.h"
+#include "content/screens/level_view_template.h"
+#include "content/screens/result_screen_templates.h"
 #include "content/ui_builder.h"
 #include "platform/inject/template.h"
 #include "platform/scene/game_object.h"
@@ -49,8 +51,8 @@ void RegisterScreen(TemplateLibrary& library, const std::string& name, ScreenTyp
 }  // namespace
 
 void RegisterScreenTemplates(TemplateLibrary& library) {
-    RegisterScreen<VictoryView>(library, "VictoryView", ScreenType::Victory, "Victory!", true);
-    RegisterScreen<DefeatView>(library, "DefeatView", ScreenType::Defeat, "Defeat", true);
+    RegisterResultScreenTemplates(library);
+    RegisterLevelViewTemplates(library);
     RegisterScreen<PopUpView>(library, "PopUpView", ScreenType::PopUp, "Notice", false);
     RegisterStoreScreenTemplate(library);
     RegisterScreen<UpgradeCardsStoreView>(library, "UpgradeCardsStoreView", ScreenType::UpgradeCardsStore, "Upgrades",

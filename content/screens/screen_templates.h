@@ -1,4 +1,4 @@
-// The overlay screen templates, registered under "Screens/".
+// The overlay screen templates, registered under "Screens/", and the HUD's under "HUD/".
 #pragma once
 
 namespace gw {

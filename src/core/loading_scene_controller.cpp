@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "core/game_model.h"
+#include "core/level_scene.h"
+#include "core/saving_system.h"
 #include "platform/app/services.h"
 #include "platform/base/clock.h"
 #include "platform/scene/scene_manager.h"
@@ -36,7 +39,9 @@ Routine LoadingSceneController::LoadGameplayScene() {
         co_await NextFrame{};
     }
     isSceneLoaded = true;
-    services().LoadScene(1);
+    // Read at the moment of leaving, so a returning player goes on where the save says.
+    const auto saved = SavingSystem<GameModel>::LoadJsonData(services());
+    services().LoadScene(LevelScene(saved ? saved->currentlevelIndex : 0));
 }
 
 }  // namespace gw

@@ -1,4 +1,4 @@
-// The loading scene: a bar that fills over two seconds, then scene 1.
+// The loading scene: a bar that fills over two seconds, then the saved level's scene.
 #pragma once
 
 #include "platform/flow/routine.h"

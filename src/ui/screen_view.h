@@ -1,4 +1,4 @@
-// The view on the root of a screen template, and the screens' views (the store's is in screens/).
+// The view on the root of a screen template, and the views of the screens with no behaviour yet.
 #pragma once
 
 #include "platform/scene/component.h"
@@ -16,8 +16,6 @@ public:
     ScreenType screenType = ScreenType::PopUp;
 };
 
-class VictoryView : public ScreenView {};
-class DefeatView : public ScreenView {};
 class PopUpView : public ScreenView {};
 class UpgradeCardsStoreView : public ScreenView {};
 class SettingsView : public ScreenView {};

@@ -21,7 +21,7 @@ TEST(ContentLoader, ShippedContentLoads) {
     EXPECT_EQ(content->gears.front()->title, "mainGear");
     EXPECT_GE(content->gears.size(), 7u);
     EXPECT_GE(content->enemies.size(), 3u);
-    EXPECT_EQ(content->levels.size(), 9u);
+    EXPECT_EQ(content->levels.size(), 10u);
     EXPECT_EQ(content->attacks.size(), content->gears.size() + content->enemies.size());
     // A card per buyable gear kind and rarity.
     std::set<std::pair<std::string, RarityType>> offered;
@@ -71,7 +71,7 @@ constexpr const char* kUnits = R"({"gears":[
 
 std::string Levels(const std::string& firstWave) {
     std::string text = R"({"levels":[)";
-    for (int scene = 1; scene <= 9; ++scene) {
+    for (int scene = 1; scene <= 10; ++scene) {
         if (scene > 1) text += ",";
         text +=
             R"({"scene":)" + std::to_string(scene) + R"(,"waves":[)" +
@@ -127,8 +127,8 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
          R"(field "weight": expected a number > 0)"},
         {"no waves", kUnits, Replace(Levels(goodWave), "[" + goodWave + "]", "[]"),
          R"(levels[0]: field "waves": expected at least 1 entries, got 0)"},
-        {"missing scene", kUnits, Replace(Levels(goodWave), R"("scene":9)", R"("scene":8)"),
-         R"(levels[8]: field "scene": scene 8 has two levels)"},
+        {"missing scene", kUnits, Replace(Levels(goodWave), R"("scene":10)", R"("scene":9)"),
+         R"(levels[9]: field "scene": scene 9 has two levels)"},
         // Values that pass as doubles but are stored as 0 in a float.
         {"weight zero as float", kUnits, Levels(Replace(goodWave, R"("weight":1)", R"("weight":1e-50)")),
          R"(field "weight": expected a number > 0 and <= 1e+06, got 1e-50)"},
@@ -144,8 +144,8 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
          Levels(goodWave), R"(field "energyToGive": expected a whole number from 0 to 1000000)"},
         {"huge attack", Replace(kUnits, R"("attack":2,)", R"("attack":1e30,)"), Levels(goodWave),
          R"(field "attack": expected a number >= 0 and <= 1e+06, got 1e+30)"},
-        {"scene out of range", kUnits, Replace(Levels(goodWave), R"("scene":9)", R"("scene":10)"),
-         R"(levels[8]: field "scene": expected a whole number from 1 to 9, got 10)"},
+        {"scene out of range", kUnits, Replace(Levels(goodWave), R"("scene":10)", R"("scene":11)"),
+         R"(levels[9]: field "scene": expected a whole number from 1 to 10, got 11)"},
         // Messages quote a bounded excerpt, whatever the value.
         {"long string", Replace(kUnits, R"("maxHP":10)", R"("maxHP":")" + std::string(1 << 20, 'x') + '"'),
          Levels(goodWave), R"(field "maxHP": expected a number, got "xxxxxxxxxx)"},

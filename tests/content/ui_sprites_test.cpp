@@ -8,8 +8,10 @@
 
 #include "content/content_loader.h"
 #include "content/scenes/scenes.h"
+#include "content/screens/level_view_template.h"
 #include "content/screens/screen_templates.h"
 #include "platform/inject/template.h"
+#include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "support/test_engine.h"
 #include "units/game_unit_model.h"
@@ -79,6 +81,7 @@ TEST(UiSprites, EverySpriteTheScenesAndScreensNameIsInTheSheet) {
         ASSERT_NE(recipe, nullptr) << screen;
         run.scene().Instantiate(*recipe);
     }
+    BuildLevelView(run.scene(), run.scene().CreateObject("UICamera").AddComponent<Camera>());
     const auto sprites = MakeUiSprites();
     int named = 0;
     for (const GameObject* object : run.scene().AllObjects()) {
@@ -88,7 +91,7 @@ TEST(UiSprites, EverySpriteTheScenesAndScreensNameIsInTheSheet) {
             EXPECT_NE(sprites->Find(image->sprite), nullptr) << object->name() << " shows '" << image->sprite << "'";
         }
     }
-    EXPECT_GE(named, 10) << "the loading scene's bar and every screen's window";
+    EXPECT_GE(named, 10) << "the loading scene's bar, every screen's window and the HUD";
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
-// The loading scene: label dots, bar fill and the change to scene 1.
+// The loading scene: label dots, bar fill and the change to the saved level's scene.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "content/scenes/scenes.h"
+#include "core/game_model.h"
+#include "core/level_scene.h"
 #include "core/loading_scene_controller.h"
+#include "core/saving_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "support/param_name.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace gw {
@@ -57,6 +64,53 @@ TEST_F(LoadingSceneTest, OneThreeSecondFrameOverfillsTheBarThenLoadsNextFrame) {
     run.Step(1.0 / 60.0);
     EXPECT_EQ(sceneIndex(), 1);
 }
+
+// What the save holds decides the scene: a damaged or missing save starts at the first level.
+struct SavedLevelCase {
+    const char* label;
+    const char* save;  // null: no save file
+    int scene;
+};
+
+std::string SaveWithIndex(int index) {
+    GameModel record;
+    record.currentlevelIndex = index;
+    return SavingSystem<GameModel>::ToJson(record);
+}
+
+class LoadingSceneSavedLevel : public ::testing::TestWithParam<SavedLevelCase> {};
+
+TEST_P(LoadingSceneSavedLevel, LoadsTheSceneOfTheSavedLevel) {
+    test::TempDir dir;
+    if (GetParam().save) dir.Write("GameModel", GetParam().save);
+    test::TestEngine run(
+        [](Engine& engine) {
+            engine.scenes().Register({0, "Loading", &BuildLoadingScene});
+            for (int scene = kFirstLevelScene; scene <= kLastLevelScene; ++scene) {
+                engine.scenes().Register({scene, "Level" + std::to_string(scene), [](Scene&) {}});
+            }
+        },
+        0, test::RecordingEvents(dir.path()));
+    run.RunUntil(2.1);
+    EXPECT_EQ(run.engine.activeScene()->index(), GetParam().scene);
+    EXPECT_FALSE(dir.Exists("GameModel.broken")) << "only read";
+}
+
+const std::string kIndex0 = SaveWithIndex(0);
+const std::string kIndex4 = SaveWithIndex(4);
+const std::string kIndex9 = SaveWithIndex(9);
+const std::string kIndex10 = SaveWithIndex(10);
+const std::string kIndexNegative = SaveWithIndex(-3);
+
+INSTANTIATE_TEST_SUITE_P(Saves, LoadingSceneSavedLevel,
+                         ::testing::Values(SavedLevelCase{"NoSave", nullptr, 1},
+                                           SavedLevelCase{"FirstLevel", kIndex0.c_str(), 1},
+                                           SavedLevelCase{"FifthLevel", kIndex4.c_str(), 5},
+                                           SavedLevelCase{"LastLevel", kIndex9.c_str(), 10},
+                                           SavedLevelCase{"AllLevelsWon", kIndex10.c_str(), 1},
+                                           SavedLevelCase{"NegativeIndex", kIndexNegative.c_str(), 1},
+                                           SavedLevelCase{"Unreadable", "{not json", 1}),
+                         test::LabelName{});
 
 }  // namespace
 }  // namespace gw
