@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "content/art/art_library.h"
+#include "content/bot/bot_player.h"
+#include "content/bot/bot_settings.h"
 #include "content/content_loader.h"
 #include "content/scenes/main_scene_mono_installer.h"
 #include "content/screens/level_view_template.h"
@@ -66,6 +68,11 @@ void BuildPlayScene(Scene& scene) {
     const TemplateLibrary& library = scene.services().templates();
     const auto content = library.LoadAsset<GameContent>("GameContent");
     const auto units = library.LoadAsset<UnitTemplates>("UnitTemplates");
+    if (const auto bot = library.LoadAsset<BotSettings>(BotSettings::kAsset)) {
+        BotPlayer& player = scene.CreateObject("Bot").AddComponent<BotPlayer>();
+        player.policy = bot->makePolicy();
+        player.endRun = bot->endRun;
+    }
 
     GameObject& slots = scene.CreateObject("SlotParent");  // the ring's centre: the world origin
     PlayfieldController& playfield = scene.CreateObject("PlayfieldController").AddComponent<PlayfieldController>();

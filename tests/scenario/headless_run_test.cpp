@@ -249,6 +249,36 @@ TEST(HeadlessRun, EveryEnemyThatReachesTheRingTargetsAGearAndGearsTargetEnemies)
     EXPECT_GE(searchingGears, 2u);
 }
 
+// The built-in player plays level 1 to its end through the store's buttons:
+// every store it meets it leaves by its done button, and the run ends on the result.
+TEST(HeadlessRun, TheBotPlaysALevelToItsResult) {
+    const RunResult run = RunGearward("--headless --bot --scene 1 --seed 1 --max-seconds 600 --log -");
+    ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 3u);
+    const nlohmann::json last = nlohmann::json::parse(lines.back());
+    const nlohmann::json result = nlohmann::json::parse(lines[lines.size() - 2]);
+    ASSERT_EQ(result["event"], "level_result") << lines[lines.size() - 2];
+    EXPECT_EQ(result["scene"], 1);
+    EXPECT_EQ(result["level"], 0);
+    EXPECT_TRUE(result["result"] == "victory" || result["result"] == "defeat");
+    EXPECT_EQ(last["event"], "run_ended");
+    EXPECT_EQ(last["reason"], result["result"]);
+    EXPECT_EQ(last["frame"], result["frame"]) << "the run ends in the frame of the result";
+    int stores = 0;
+    int waveStarts = 0;
+    for (const std::string& text : lines) {
+        const nlohmann::json line = nlohmann::json::parse(text);
+        if (line["event"] == "screen_opened" && line["type"] == "GearCardsStore") ++stores;
+        if (line["event"] == "OnWaveStartEventHandler") ++waveStarts;
+    }
+    if (result["result"] == "victory") {
+        EXPECT_EQ(result["wave"], result["waves"]);
+        EXPECT_EQ(stores, result["waves"].get<int>() - 1) << "a store between every two waves";
+    }
+    EXPECT_EQ(waveStarts, stores + 1) << "each store left by its done button starts one wave";
+}
+
 // Width and height from a PNG's header chunk.
 std::pair<int, int> PngSize(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,8 @@
 // The engine's frame step and scene loading.
 #include "platform/app/engine.h"
 
+#include <utility>
+
 #include "platform/analytics/analytics_sdk.h"
 #include "platform/app/event_log.h"
 #include "platform/app/services.h"
@@ -98,13 +100,16 @@ void Engine::Step(double deltaTime) {
     }
     if (auto request = scenes_->TakeRequest()) LoadNow(*request);
     analytics_->EndFrame();
+    if (lastWords_) std::exchange(lastWords_, {})();
     eventLog_->Flush();
     clock_.inFrame = false;
     ++clock_.frameCount;
 }
 
-void Engine::Quit(std::string reason) {
-    if (!quitReason_) quitReason_ = std::move(reason);
+void Engine::Quit(std::string reason, std::function<void()> lastWords) {
+    if (quitReason_) return;
+    quitReason_ = std::move(reason);
+    lastWords_ = std::move(lastWords);
 }
 
 }  // namespace gw

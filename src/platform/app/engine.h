@@ -76,7 +76,10 @@ public:
     // destruction, then a pending scene load. The first frame keeps time 0.
     void Step(double deltaTime);
 
-    void Quit(std::string reason);
+    // Ends the run after this frame. `lastWords` runs at the frame's very end,
+    // after everything else in it, so what it logs is the last line before
+    // run_ended. A second quit changes nothing.
+    void Quit(std::string reason, std::function<void()> lastWords = {});
     const std::optional<std::string>& quitReason() const { return quitReason_; }
 
 private:
@@ -102,6 +105,7 @@ private:
     std::vector<ScriptHandler> actionHandlers_;
     std::optional<Script> script_;
     std::optional<std::string> quitReason_;
+    std::function<void()> lastWords_;
     bool firstFrame_ = true;
 };
 

@@ -138,6 +138,15 @@ void PointerInput::Release(glm::vec2 screen) {
 
 void PointerInput::Release() { Release(data_.position); }
 
+bool PointerInput::Click(const Button& button) {
+    const std::array<glm::vec2, 4> corners = UIScreenCorners(button.gameObject());
+    const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    Press(centre);
+    const bool reached = pressTarget() == &button;
+    Release(centre);
+    return reached;
+}
+
 void RegisterPointerScriptActions(Engine& engine) {
     auto input = [&engine]() -> PointerInput* {
         Scene* scene = engine.activeScene();
@@ -162,14 +171,11 @@ void RegisterPointerScriptActions(Engine& engine) {
             engine.log().Warning("click: no active button named " + name);
             return;
         }
-        const std::array<glm::vec2, 4> corners = UIScreenCorners(button->gameObject());
-        const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
         PointerInput& pointer = PointerInput::Of(*scene);
-        pointer.Press(centre);
-        if (pointer.pressTarget() != button) {
-            engine.log().Warning("click: the press at " + FormatPoint(centre) + " did not reach button " + name);
+        if (!pointer.Click(*button)) {
+            engine.log().Warning("click: the press at " + FormatPoint(pointer.position()) + " did not reach button " +
+                                 name);
         }
-        pointer.Release(centre);
     });
 }
 

@@ -12,6 +12,7 @@
 
 namespace gw {
 
+class Button;
 class Component;
 class Engine;
 class GameObject;
@@ -56,6 +57,10 @@ public:
     bool isPressed() const { return pressed_; }
     glm::vec2 position() const { return data_.position; }
     Component* pressTarget() const { return target_.Get(); }
+
+    // A tap on the button's centre: press and release there, through the usual
+    // routing. False when the press reached something else (a panel on top).
+    bool Click(const Button& button);
 
     // The topmost UI graphic a press at `screen` would hit, or null.
     Graphic* RaycastUI(glm::vec2 screen) const;

@@ -1,0 +1,86 @@
+// The bot's store visits and its report at the end of the level.
+#include "content/bot/bot_player.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/bot/bot_policy.h"
+#include "core/game_controller.h"
+#include "levels/level_controller.h"
+#include "levels/wave_model.h"
+#include "platform/app/event_log.h"
+#include "platform/app/services.h"
+#include "platform/input/pointer_input.h"
+#include "platform/scene/find_object.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "screens/gear_cards_store_view.h"
+#include "screens/result_views.h"
+#include "screens/store_card_view.h"
+#include "store/card_model.h"
+#include "store/rarity_type.h"
+
+namespace gw {
+
+void BotPlayer::Update() {
+    if (isReported_) return;
+    if (FindObjectOfType<VictoryView>(scene())) return Report("victory");
+    if (FindObjectOfType<DefeatView>(scene())) return Report("defeat");
+    GearCardsStoreView* store = FindObjectOfType<GearCardsStoreView>(scene());
+    if (!store || store->isClosing || store->Id() == shopping_) return;
+    shopping_ = store->Id();
+    StartRoutine(Shop(Handle<GearCardsStoreView>(store)));
+}
+
+Routine BotPlayer::Shop(Handle<GearCardsStoreView> store) {
+    co_await WaitSeconds{kLookAtTheStore};
+    if (!store || !policy) co_return;
+    std::vector<StoreOffer> offers;
+    for (const Handle<StoreCardView>& handle : store->currentCards) {
+        const StoreCardView* card = handle.Get();
+        if (!card || !card->cardModel) continue;
+        offers.push_back({card->slot, card->cardModel->title, RarityTypeName(card->cardModel->rarityType),
+                          card->cardModel->price, card->isActive});
+    }
+    const int coins = GameController::GameModel().currentlevelCoins;
+    for (const int slot : policy->ChooseCards(offers, coins, services().random())) {
+        if (!store) co_return;
+        auto it = std::find_if(store->currentCards.begin(), store->currentCards.end(),
+                               [slot](const Handle<StoreCardView>& c) { return c && c->slot == slot; });
+        // A card the coins no longer cover is locked: the click is skipped, as a player would.
+        if (it == store->currentCards.end() || !(*it)->isActive) continue;
+        if (const Button* button = (*it)->cardButton.Get()) PointerInput::Of(scene()).Click(*button);
+        co_await WaitSeconds{kBetweenClicks};
+    }
+    if (!store) co_return;
+    if (const Button* done = store->doneButton.Get()) PointerInput::Of(scene()).Click(*done);
+}
+
+void BotPlayer::Report(const char* result) {
+    isReported_ = true;
+    StopAllRoutines();
+    const LevelController* level = FindObjectOfType<LevelController>(scene());
+    const int waves = level && !level->levels.empty() ? static_cast<int>(level->levels.front()->waves.size()) : 0;
+    const int wave = level ? std::min(level->currentLevelWave + 1, waves) : 0;
+    const int index = scene().index();
+    const std::string outcome = result;
+    const std::string policyName = policy ? policy->name() : "none";
+    EventLog& log = services().eventLog();
+    // Written at the end of the frame, after anything else the frame logs.
+    auto write = [&log, index, outcome, wave, waves, policyName] {
+        log.Write("level_result", {{"scene", index},
+                                   {"level", index - 1},
+                                   {"result", outcome},
+                                   {"wave", wave},
+                                   {"waves", waves},
+                                   {"policy", policyName}});
+    };
+    if (endRun) {
+        endRun(outcome, write);
+    } else {
+        write();
+    }
+}
+
+}  // namespace gw
