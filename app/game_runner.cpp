@@ -22,6 +22,7 @@
 #include "platform/base/file_read.h"
 #include "platform/base/log.h"
 #include "platform/inject/template.h"
+#include "platform/input/key_input.h"
 #include "platform/input/pointer_input.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/scene/scene.h"
@@ -184,6 +185,10 @@ int RunWindowed(Engine& engine, const CommandLine& options) {
         }
     };
 
+    window->onKey = [&engine](Key key) {
+        if (Scene* scene = engine.activeScene()) KeyInput::Of(*scene).Press(key);
+    };
+
     using SteadyClock = std::chrono::steady_clock;
     double step = 1.0 / 60.0;
     auto last = SteadyClock::now();
@@ -242,6 +247,7 @@ int RunGame(const CommandLine& options) {
         return Fail(2, "--log: " + error);
     }
     RegisterPointerScriptActions(engine);
+    RegisterKeyScriptActions(engine);
     std::string contentDir;
     if (const int status = FindContent(options, contentDir, error)) return Fail(status, error);
     if (!RegisterGame(engine, contentDir, error)) return Fail(1, "broken content: " + error);

@@ -45,6 +45,7 @@ bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& er
     for (int scene = kFirstLevelScene; scene <= kLastLevelScene; ++scene) {
         scenes.Register({scene, "Level" + std::to_string(scene), &BuildPlayScene});
     }
+    scenes.Register({kMainMenuScene, "MainMenu", &BuildMainMenuScene});
     RegisterPlayScriptActions(engine);
     RegisterDragGearScriptAction(engine);
     return true;

@@ -30,6 +30,7 @@
 #include "ring/camera_controller.h"
 #include "ring/multiplier_gears_controller.h"
 #include "ring/playfield_controller.h"
+#include "screens/settings_hotkey.h"
 #include "store/cards_store_controller.h"
 #include "ui/base_view.h"
 
@@ -63,6 +64,7 @@ void BuildPlayScene(Scene& scene) {
     GameObject& screens = scene.CreateObject("BaseView");
     BaseView& baseView = screens.AddComponent<BaseView>();
     baseView.UICamera = uiCam;
+    screens.AddComponent<SettingsHotkey>();
     BuildLevelView(scene, uiCam);
 
     const TemplateLibrary& library = scene.services().templates();

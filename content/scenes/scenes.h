@@ -7,5 +7,6 @@ class Scene;
 
 void BuildLoadingScene(Scene& scene);
 void BuildPlayScene(Scene& scene);
+void BuildMainMenuScene(Scene& scene);
 
 }  // namespace gw

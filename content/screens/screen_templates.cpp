@@ -6,6 +6,7 @@
 #include "content/screens/store_screen_template.h"
 #include "content/screens/level_view_template.h"
 #include "content/screens/result_screen_templates.h"
+#include "content/screens/small_screen_templates.h"
 #include "content/ui_builder.h"
 #include "platform/inject/template.h"
 #include "platform/scene/game_object.h"
@@ -53,11 +54,10 @@ void RegisterScreen(TemplateLibrary& library, const std::string& name, ScreenTyp
 void RegisterScreenTemplates(TemplateLibrary& library) {
     RegisterResultScreenTemplates(library);
     RegisterLevelViewTemplates(library);
-    RegisterScreen<PopUpView>(library, "PopUpView", ScreenType::PopUp, "Notice", false);
+    RegisterSmallScreenTemplates(library);
     RegisterStoreScreenTemplate(library);
     RegisterScreen<UpgradeCardsStoreView>(library, "UpgradeCardsStoreView", ScreenType::UpgradeCardsStore, "Upgrades",
                                           false);
-    RegisterScreen<SettingsView>(library, "SettingsView", ScreenType::Settings, "Settings", true);
 }
 
 }  // namespace gw

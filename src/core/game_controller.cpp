@@ -8,6 +8,7 @@
 #include "platform/app/event_log.h"
 #include "platform/app/services.h"
 #include "platform/base/saturating.h"
+#include "platform/haptics/haptics.h"
 #include "platform/inject/container.h"
 #include "platform/scene/scene_manager.h"
 #include "ui/base_view.h"
@@ -51,6 +52,15 @@ void GameController::Awake() {
     // A default record first, so a failed load still leaves one in place.
     Record() = std::make_unique<gw::GameModel>();
     LoadGame();
+    // Haptics outlive the scene; a switch saved off must hold from the first frame.
+    services().haptics().SetEnabled(GameModel().isVibroOn);
+}
+
+void GameController::SetPlayingLevel(bool on, const char* by) {
+    ++playFlagChanges_;
+    if (isPlayingLevel == on) return;
+    isPlayingLevel = on;
+    services().eventLog().Write("play_flag", {{"on", on}, {"by", by}});
 }
 
 void GameController::Start() { services().SetTargetFrameRate(120); }
@@ -67,7 +77,7 @@ void GameController::CreateFloatingText(glm::vec3 position, const std::string& t
 void GameController::Victory() {
     if (!isPlayingLevel) return;
     if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::Victory, 1.0f);
-    isPlayingLevel = false;
+    SetPlayingLevel(false, "Victory");
     GameModel().currentlevelIndex = SaturatingAdd(GameModel().currentlevelIndex, 1);
     SaveGame();
     OnVictoryEventHandler.Raise();
@@ -76,7 +86,7 @@ void GameController::Victory() {
 
 void GameController::Defeat() {
     if (!isPlayingLevel) return;
-    isPlayingLevel = false;
+    SetPlayingLevel(false, "Defeat");
     if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::Defeat, 1.0f);
     OnDefeatEventHandler.Raise();
     services().analytics().LevelFailed("Out of gears");

@@ -40,7 +40,13 @@ public:
         events_, "OnCreateFloatingTextEventHandler", {"position", "text", "color"}};
 
     Handle<BaseView> baseView;  // received
+    // Read freely; changed through SetPlayingLevel.
     bool isPlayingLevel = false;
+
+    // Logs `play_flag` when the flag changes; `by` names the component asking.
+    void SetPlayingLevel(bool on, const char* by);
+    // Counts SetPlayingLevel calls: a pause whose count has moved on was overridden.
+    int playFlagChanges() const { return playFlagChanges_; }
 
     // The record in use; it outlives the scene but each play scene reloads it.
     static gw::GameModel& GameModel();
@@ -62,6 +68,7 @@ public:
 
 private:
     static Handle<GameController> live_;  // the scene's controller, for the static operations
+    int playFlagChanges_ = 0;
 };
 
 }  // namespace gw

@@ -1,4 +1,4 @@
-// Which scene plays which level: 0 is the loading scene, the level with index k is scene k + 1.
+// Which scene plays which level: 0 is the loading scene, the level with index k is scene k + 1, the main menu follows.
 #pragma once
 
 namespace gw {
@@ -6,6 +6,8 @@ namespace gw {
 inline constexpr int kLevelCount = 10;
 inline constexpr int kFirstLevelScene = 1;
 inline constexpr int kLastLevelScene = kFirstLevelScene + kLevelCount - 1;
+// Past the levels; nothing in the game loads it, --scene does.
+inline constexpr int kMainMenuScene = kLastLevelScene + 1;
 
 // The scene of a level index. An index past the last level starts the levels
 // over; so does a negative one, which only a damaged save can hold.

@@ -1,4 +1,4 @@
-// The view on the root of a screen template, and the views of the screens with no behaviour yet.
+// The view on the root of a screen template, and the upgrade store's, which has no behaviour.
 #pragma once
 
 #include "platform/scene/component.h"
@@ -16,8 +16,7 @@ public:
     ScreenType screenType = ScreenType::PopUp;
 };
 
-class PopUpView : public ScreenView {};
+// Nothing opens it; it does nothing when it starts or each frame.
 class UpgradeCardsStoreView : public ScreenView {};
-class SettingsView : public ScreenView {};
 
 }  // namespace gw

@@ -151,7 +151,9 @@ bool Window::PumpEvents() {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
+            if (event.key.repeat != 0) break;
+            if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+            if (event.key.keysym.sym == SDLK_ESCAPE && onKey) onKey(Key::Escape);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/key.h"
+
 // Opaque here so that nothing including this header sees SDL.
 struct SDL_Window;
 union SDL_Event;
@@ -45,6 +47,8 @@ public:
     // Called from PumpEvents for the left mouse button and the first finger;
     // the mouse events SDL makes up from touches are skipped.
     std::function<void(const PointerSample&)> onPointer;
+    // Called from PumpEvents once per press of a key in Key; repeats are skipped.
+    std::function<void(Key)> onKey;
 
     // Viewport = whole drawable; clears colour (opaque) and depth.
     void BeginFrame(float r, float g, float b);

@@ -1,0 +1,13 @@
+// The keyboard keys the game knows, and their names in scripts.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace gw {
+
+enum class Key { Escape };
+std::string_view KeyName(Key key);
+std::optional<Key> KeyFromName(std::string_view name);
+
+}  // namespace gw
