@@ -27,7 +27,7 @@ void PagedScroll::SetContentX(float x) {
     if (RectTransform* row = content.Get()) row->anchoredPosition.x = x;
 }
 
-void PagedScroll::Awake() {
+void PagedScroll::Start() {
     currentPage_ = Clamp(startingPage);
     SetContentX(-static_cast<float>(currentPage_) * PageWidth());
 }

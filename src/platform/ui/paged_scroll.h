@@ -30,7 +30,7 @@ public:
     // Clamped to the pages there are; slides over snapDuration.
     void GoToPage(int page);
 
-    void Awake() override;
+    void Start() override;
     bool HandlesPointer() const override { return true; }
     void OnPointerDown(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;
