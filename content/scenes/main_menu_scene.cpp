@@ -75,7 +75,10 @@ void UpgradesPage(Scene& scene, Transform* page) {
 }
 
 Button& Tab(Scene& scene, Transform* bar, const std::string& name, const std::string& text, float x) {
-    return ui::TextButton(scene, name, bar, text, {320, 150}, {x, 0}, Color{0.42f, 0.52f, 0.78f, 1.0f});
+    Button& tab = ui::TextButton(scene, name, bar, text, {320, 150}, {x, 0}, Color{0.42f, 0.52f, 0.78f, 1.0f});
+    // Sized for the longest word, so the three read alike.
+    if (Text* label = tab.gameObject().GetComponentInChildren<Text>()) label->fontSize = 52.0f;
+    return tab;
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ Shape BuildShape(Scene& scene, const std::string& name, Transform* parent, Scree
 // A label and a track whose knob (the button) the view slides to either end.
 Button& Switch(Scene& scene, Transform* window, const std::string& name, const std::string& label, float y,
                SettingsView& view) {
-    Text& caption = ui::Label(scene, name + "Label", window, label, 68, {320, 120}, {-250, y});
+    Text& caption = ui::Label(scene, name + "Label", window, label, 60, {340, 120}, {-240, y});
     caption.alignment = TextAlignment::Left;
     caption.fontStyle = FontStyle::Bold;
     Image& track = ui::Panel(scene, name + "Toogle", window, {500, 120}, {150, y}, Color::White(), kOnTrack);
