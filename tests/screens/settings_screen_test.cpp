@@ -33,9 +33,7 @@ std::string SaveWith(const std::function<void(GameModel&)>& change) {
 
 SettingsView* OpenSettings(ScreensRun& game) { return FindObjectOfType<SettingsView>(game.scene()); }
 
-float KnobX(ScreensRun& game, const std::string& name) {
-    return game.Ui<RectTransform>(name).anchoredPosition.x;
-}
+float KnobX(ScreensRun& game, const std::string& name) { return game.Ui<RectTransform>(name).anchoredPosition.x; }
 
 TEST(SettingsScreen, PausesAWaveSavesEachSwitchAndResumesOnOneClose) {
     ScreensRun game;
@@ -55,7 +53,8 @@ TEST(SettingsScreen, PausesAWaveSavesEachSwitchAndResumesOnOneClose) {
     const auto saves = game.Lines("save_written");
     ASSERT_FALSE(saves.empty());
     EXPECT_NE(saves.back()["text"].get<std::string>().find("\"isMusicOn\":false"), std::string::npos);
-    EXPECT_EQ(game.dir().Read("GameModel"), saves.back()["text"].get<std::string>()) << "on disk before the handler returns";
+    EXPECT_EQ(game.dir().Read("GameModel"), saves.back()["text"].get<std::string>())
+        << "on disk before the handler returns";
     ASSERT_EQ(game.Lines("settings_switch").size(), 1u);
     EXPECT_EQ(game.Lines("settings_switch")[0]["switch"], "music");
     EXPECT_EQ(game.Lines("settings_switch")[0]["on"], false);

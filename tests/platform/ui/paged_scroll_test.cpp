@@ -103,14 +103,15 @@ TEST_P(PagedScrollDrag, TheReleaseSnapsToThePageDraggedTo) {
     EXPECT_FLOAT_EQ(RowX(), -static_cast<float>(c.page) * kWidth);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Distances, PagedScrollDrag,
-    ::testing::Values(DragCase{"ShortLeftSnapsBack", -0.15f * kWidth, 1}, DragCase{"ShortRightSnapsBack", 0.15f * kWidth, 1},
-                      DragCase{"PastTheTurnLeftTurnsOn", -0.25f * kWidth, 2},
-                      DragCase{"PastTheTurnRightTurnsBack", 0.25f * kWidth, 0},
-                      DragCase{"AlmostAPageLeft", -0.9f * kWidth, 2}, DragCase{"OverTheEndStaysOnTheLast", -3.0f * kWidth, 2},
-                      DragCase{"NoTravel", 0.0f, 1}),
-    test::LabelName{});
+INSTANTIATE_TEST_SUITE_P(Distances, PagedScrollDrag,
+                         ::testing::Values(DragCase{"ShortLeftSnapsBack", -0.15f * kWidth, 1},
+                                           DragCase{"ShortRightSnapsBack", 0.15f * kWidth, 1},
+                                           DragCase{"PastTheTurnLeftTurnsOn", -0.25f * kWidth, 2},
+                                           DragCase{"PastTheTurnRightTurnsBack", 0.25f * kWidth, 0},
+                                           DragCase{"AlmostAPageLeft", -0.9f * kWidth, 2},
+                                           DragCase{"OverTheEndStaysOnTheLast", -3.0f * kWidth, 2},
+                                           DragCase{"NoTravel", 0.0f, 1}),
+                         test::LabelName{});
 
 TEST_F(PagedScrollTest, APressDuringASlideCatchesTheRowWhereItIs) {
     scroll->GoToPage(0);
