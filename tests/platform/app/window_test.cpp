@@ -290,6 +290,24 @@ TEST_F(WindowTest, CloseAndQuitEndThePump) {
     EXPECT_FALSE(window_->PumpEvents());
 }
 
+TEST_F(WindowTest, EscapeReachesTheKeyCallbackOncePerPress) {
+    std::vector<Key> keys;
+    window_->onKey = [&keys](Key key) { keys.push_back(key); };
+    const auto key = [](SDL_Keycode code, Uint8 repeat) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = SDL_GetWindowID(Native());
+        event.key.keysym.sym = code;
+        event.key.repeat = repeat;
+        return event;
+    };
+    Push(key(SDLK_ESCAPE, 0));
+    Push(key(SDLK_ESCAPE, 1));  // held down
+    Push(key(SDLK_a, 0));
+    EXPECT_TRUE(window_->PumpEvents()) << "Esc is a key, not a close";
+    EXPECT_EQ(keys, std::vector<Key>{Key::Escape});
+}
+
 TEST_F(WindowTest, MouseAndTouchBecomeOnePointerFromTheLowerLeft) {
     std::vector<PointerSample> seen;
     window_->onPointer = [&](const PointerSample& sample) { seen.push_back(sample); };
