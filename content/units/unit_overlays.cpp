@@ -21,9 +21,9 @@ namespace {
 
 // Below every screen: a unit's bar never covers a menu or the HUD.
 constexpr int kOverlaySortingOrder = -100;
-constexpr float kBarHeight = 0.12f;
-constexpr float kBarGap = 0.05f;
-constexpr float kBarBorder = 0.025f;
+constexpr float kBarHeight = 0.2f;
+constexpr float kBarGap = 0.06f;
+constexpr float kBarBorder = 0.04f;
 constexpr Color kBackColor{0.05f, 0.05f, 0.07f, 0.75f};
 constexpr Color kGearHealthColor{0.35f, 0.9f, 0.4f, 1.0f};
 constexpr Color kEnemyHealthColor{0.95f, 0.3f, 0.25f, 1.0f};
@@ -53,7 +53,7 @@ void AddUnitOverlays(Scene& scene, GameObject& root, MeshRenderer& body) {
     const GameUnit* unit = root.GetComponent<GameUnit>();
     if (!unit || !unit->charachterModel) return;
     const bool isGear = unit->unitType == UnitType::Gear;
-    const OverlayPlace place = isGear ? OverlayPlace{0.9f, 1.1f} : OverlayPlace{1.9f, 0.8f};
+    const OverlayPlace place = isGear ? OverlayPlace{1.0f, 1.4f} : OverlayPlace{1.9f, 1.1f};
     const bool hasCooldownBar = isGear && unit->charachterModel->cooldown > 0.0f && root.GetComponent<AttackBase>();
 
     GameObject& canvasObject = scene.CreateObject("Overlay", &root.transform());
