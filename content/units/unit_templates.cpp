@@ -10,6 +10,7 @@
 #include "content/audio/sfx_data.h"
 #include "content/units/attack_templates.h"
 #include "content/units/turning_part_fit.h"
+#include "content/units/unit_overlays.h"
 #include "content/content_loader.h"
 #include "levels/charachter_movement.h"
 #include "levels/unit_death.h"
@@ -181,6 +182,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             UnitDeath& death = root.AddComponent<UnitDeath>();
             death.destroySFX = sounds.gearDestroy;
             death.deathEffect = &deathEffect;
+            AddUnitOverlays(scene, root, body);
             return root;
         }));
     }
@@ -212,6 +214,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
             UnitDeath& death = root.AddComponent<UnitDeath>();
             death.deathEffect = &deathEffect;
             death.deathSFX = sounds.enemyDeath;
+            AddUnitOverlays(scene, root, body);
             return root;
         }));
     }

@@ -17,6 +17,7 @@
 #include "platform/scene/layers.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/facing_camera_world_canvas.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_support.h"
@@ -455,6 +456,57 @@ TEST_F(UiRendererTest, AWorldCanvasIsSeenThroughTheCameraThatDrawsItsLayer) {
     Draw();
     EXPECT_EQ(CountLit(0, 0, kWidth, kHeight), 0);
     EXPECT_EQ(renderer_->stats().drawCalls, 0);
+}
+
+TEST_F(UiRendererTest, ACanvasTurnedToTheMovingCameraDrawsFaceOnWhereItsWorldPointProjects) {
+    GameObject& eye = scene().CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    const Camera& camera = eye.AddComponent<Camera>();
+    Canvas& canvas = MakeCanvas();
+    canvas.renderMode = RenderMode::WorldSpace;
+    canvas.gameObject().GetComponent<RectTransform>()->sizeDelta = {1, 1};
+    canvas.gameObject().AddComponent<FacingCameraWorldCanvas>();
+    Box(canvas.gameObject(), {0, 0}, {1, 1}, kBlue);
+    Box(canvas.gameObject(), {0.4f, 0}, {0.2f, 0.2f}, kRed);  // marks the canvas's +x side
+
+    struct View {
+        const char* label;
+        glm::vec3 eye;
+        glm::vec3 point;  // where the canvas stands, off the middle of the view
+    };
+    // One camera moved between views: the canvas follows where it looks now.
+    const View views[] = {
+        {"steeply from above", {0, 12, -5}, {1.5f, 0.5f, 1}},
+        {"from low at the side", {-9, 2, 3}, {0, 1, -2}},
+        {"tilted and turned", {6, 7, 7}, {-1, 0, 1}},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.label);
+        eye.transform().SetPosition(v.eye);
+        eye.transform().LookAt({0, 0, 0});
+        canvas.transform().SetPosition(v.point);
+        run.Step();  // turns the canvas
+        Draw();
+        const glm::vec2 centre(camera.WorldToScreenPoint(v.point));
+        const int cx = static_cast<int>(centre.x);
+        const int cy = static_cast<int>(centre.y);
+        ASSERT_TRUE(cx > 0 && cx < kWidth && cy > 0 && cy < kHeight) << cx << ", " << cy;
+        EXPECT_EQ(At(cx, cy), kBluePixel) << "drawn over its world point";
+
+        // Face-on, the square stays square: equal lit runs across and up through its middle.
+        int across = 0;
+        int up = 0;
+        for (int x = 0; x < kWidth; ++x) across += Lit(x, cy) ? 1 : 0;
+        for (int y = 0; y < kHeight; ++y) up += Lit(cx, y) ? 1 : 0;
+        EXPECT_GT(across, 20);
+        EXPECT_NEAR(across, up, 3);
+
+        // Its +x side is on the screen's right, level with the middle.
+        const glm::vec2 marker(camera.WorldToScreenPoint(v.point + 0.4f * eye.transform().right()));
+        EXPECT_GT(marker.x, centre.x + 0.3f * static_cast<float>(across));
+        EXPECT_NEAR(marker.y, centre.y, 1.0f);
+        EXPECT_EQ(At(static_cast<int>(marker.x), static_cast<int>(marker.y)), kRedPixel);
+    }
 }
 
 TEST_F(UiRendererTest, StatsCountOneDrawPerRunOfScreenOrWorldCanvases) {
