@@ -64,10 +64,21 @@ void GameController::CreateFloatingText(glm::vec3 position, const std::string& t
     if (OnCreateFloatingTextEventHandler.SubscriberCount() > 0) OnCreateFloatingTextEventHandler.Raise(position, text, color);
 }
 
+void GameController::SetPlayingLevel(bool on, const char* by) {
+    isPlayingLevel = on;
+    ++playFlagChange_;
+    services().eventLog().Write("play_flag", {{"on", on}, {"by", by}});
+}
+
+void GameController::RestorePlayingLevel(bool on, std::uint64_t change, const char* by) {
+    SetPlayingLevel(on, by);
+    playFlagChange_ = change;
+}
+
 void GameController::Victory() {
     if (!isPlayingLevel) return;
     if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::Victory, 1.0f);
-    isPlayingLevel = false;
+    SetPlayingLevel(false, "victory");
     GameModel().currentlevelIndex = SaturatingAdd(GameModel().currentlevelIndex, 1);
     SaveGame();
     OnVictoryEventHandler.Raise();
@@ -76,7 +87,7 @@ void GameController::Victory() {
 
 void GameController::Defeat() {
     if (!isPlayingLevel) return;
-    isPlayingLevel = false;
+    SetPlayingLevel(false, "defeat");
     if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::Defeat, 1.0f);
     OnDefeatEventHandler.Raise();
     services().analytics().LevelFailed("Out of gears");

@@ -46,7 +46,7 @@ void LevelController::StartrLevel() {
 
 void LevelController::StartWave() {
     GameController& game = *gameController;
-    game.isPlayingLevel = true;
+    game.SetPlayingLevel(true, "level");
     currentWaveProgression = 0;
     currentWave = &currentLevel->waves[static_cast<std::size_t>(currentLevelWave)];
     currentWaveLength = currentWave->unitsAmount;
@@ -70,7 +70,7 @@ void LevelController::FinishWave() {
     if (currentLevelWave >= static_cast<int>(currentLevel->waves.size())) {
         game.Victory();
     } else {
-        game.isPlayingLevel = false;
+        game.SetPlayingLevel(false, "level");
         if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::GearCardsStore, 1.0f);
     }
 }
