@@ -9,6 +9,7 @@
 #include "content/content_loader.h"
 #include "content/scenes/main_scene_mono_installer.h"
 #include "content/screens/level_view_template.h"
+#include "content/screens/motivation_words_template.h"
 #include "content/screens/tutorial_template.h"
 #include "content/ui_builder.h"
 #include "content/units/unit_templates.h"
@@ -65,6 +66,7 @@ void BuildPlayScene(Scene& scene) {
     BaseView& baseView = screens.AddComponent<BaseView>();
     baseView.UICamera = uiCam;
     BuildLevelView(scene, uiCam);
+    BuildMotivationWords(scene, uiCam);
     BuildTutorial(scene, uiCam);
 
     const TemplateLibrary& library = scene.services().templates();
