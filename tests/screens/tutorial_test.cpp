@@ -5,6 +5,7 @@
 
 #include "core/game_controller.h"
 #include "core/saving_system.h"
+#include "levels/level_controller.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
@@ -117,8 +118,8 @@ TEST(Tutorial, TheBoxSlidesUpAndFadesInThenFurtherUpAndOutAndEndsSwitchedOff) {
 // What the play flag is when the box has closed, after something else happened while it was up.
 struct PauseCase {
     const char* label;
-    const char* script;                        // before the close at 2 s
-    enum Outcome { None, Won, Lost } outcome;  // the level's end at 1 s
+    enum Event { Nothing, Victory, Defeat, Store } event;  // at 1 s
+    int presses;                                           // of the close, at 2 s
     bool isPlayingAfter;
     std::size_t resumes;  // "play_flag" on by the tutorial
 };
@@ -131,29 +132,40 @@ TEST_P(TutorialPause, ClosingPutsBackWhatThePauseFoundOnlyIfItIsStillInForce) {
     game.run().Step();
     GameController& controller = game.play().Find<GameController>();
     EXPECT_FALSE(controller.isPlayingLevel) << "the first wave waits for the box";
-    game.RunScript(std::string(c.script) + "at 2 click TutorialCloseButton\n");
-    if (c.outcome != PauseCase::None) {
-        game.run().RunUntil(1.0);
+    game.run().RunUntil(1.0);
+    if (c.event == PauseCase::Store) game.play().Find<LevelController>().FinishWave();
+    if (c.event == PauseCase::Victory || c.event == PauseCase::Defeat) {
         controller.isPlayingLevel = true;  // as the last kill or the main gear's death would find it
-        if (c.outcome == PauseCase::Won) controller.Victory();
-        if (c.outcome == PauseCase::Lost) controller.Defeat();
+        if (c.event == PauseCase::Victory) controller.Victory();
+        if (c.event == PauseCase::Defeat) controller.Defeat();
     }
+    game.run().RunUntil(2.0);
+    // Straight to the box: a screen over it would take a click.
+    for (int i = 0; i < c.presses; ++i) game.play().Find<TutorialController>().CloseTutorialBox_01();
     game.run().RunUntil(3.0);
     EXPECT_EQ(controller.isPlayingLevel, c.isPlayingAfter);
     std::size_t resumes = 0;
     for (const auto& line : game.Lines("play_flag"))
         resumes += line["on"] == true && line["by"] == "tutorial" ? 1u : 0u;
     EXPECT_EQ(resumes, c.resumes);
-    EXPECT_LE(game.Lines("screen_opened").size(), 1u) << "a finished level stays finished";
+    EXPECT_EQ(States(game, "closed"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, TutorialPause,
-                         ::testing::Values(PauseCase{"Alone", "", PauseCase::None, true, 1},
-                                           PauseCase{"PressedTwice", "at 2 click TutorialCloseButton\n",
-                                                     PauseCase::None, true, 1},
-                                           PauseCase{"AfterAVictory", "", PauseCase::Won, false, 0},
-                                           PauseCase{"AfterADefeat", "", PauseCase::Lost, false, 0}),
+                         ::testing::Values(PauseCase{"Alone", PauseCase::Nothing, 1, true, 1},
+                                           PauseCase{"PressedTwice", PauseCase::Nothing, 2, true, 1},
+                                           PauseCase{"AfterAVictory", PauseCase::Victory, 1, false, 0},
+                                           PauseCase{"AfterADefeat", PauseCase::Defeat, 1, false, 0},
+                                           PauseCase{"WithTheStoreOpen", PauseCase::Store, 1, false, 0}),
                          test::LabelName{});
+
+TEST(Tutorial, TheCloseButtonDismissesItAndPlayResumes) {
+    ScreensRun game;
+    game.RunScript("at 1 click TutorialCloseButton\n");
+    game.run().RunUntil(1.6);
+    EXPECT_EQ(States(game, "closing"), 1u);
+    EXPECT_TRUE(game.play().Find<GameController>().isPlayingLevel);
+}
 
 }  // namespace
 }  // namespace gw
