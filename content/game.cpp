@@ -9,6 +9,7 @@
 #include "content/input/play_script_actions.h"
 #include "content/input/scripted_drag.h"
 #include "content/scenes/scenes.h"
+#include "content/screens/motivation_words_template.h"
 #include "content/screens/screen_templates.h"
 #include "content/units/unit_templates.h"
 #include "core/level_scene.h"
@@ -32,6 +33,7 @@ bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& er
     Layers::SetName(9, "Enemy");
     TemplateLibrary& library = engine.templates();
     RegisterScreenTemplates(library);
+    if (!RegisterMotivationWords(library, MakeAnimationsConfig(), error)) return false;
     library.RegisterAsset<SFXModel>("SFXData", MakeSfxData());
     // Only a window draws the sprite sheet, so headless runs skip painting it.
     if (!engine.settings().headless) library.RegisterAsset<SpriteLibrary>("Sprites", MakeUiSprites());

@@ -13,6 +13,7 @@
 #include "platform/app/services.h"
 #include "platform/input/pointer_input.h"
 #include "platform/scene/find_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "screens/gear_cards_store_view.h"
@@ -27,6 +28,10 @@ void BotPlayer::Update() {
     if (isReported_) return;
     if (FindObjectOfType<VictoryView>(scene())) return Report("victory");
     if (FindObjectOfType<DefeatView>(scene())) return Report("defeat");
+    if (GameObject* close = scene().Find("TutorialCloseButton"); close && close->Id() != tutorialClose_) {
+        tutorialClose_ = close->Id();
+        if (Button* button = close->GetComponent<Button>()) StartRoutine(DismissTutorial(Handle<Button>(button)));
+    }
     GearCardsStoreView* store = FindObjectOfType<GearCardsStoreView>(scene());
     if (!store || store->isClosing || store->Id() == shopping_) return;
     shopping_ = store->Id();
@@ -55,6 +60,11 @@ Routine BotPlayer::Shop(Handle<GearCardsStoreView> store) {
     }
     if (!store) co_return;
     if (const Button* done = store->doneButton.Get()) PointerInput::Of(scene()).Click(*done);
+}
+
+Routine BotPlayer::DismissTutorial(Handle<Button> close) {
+    co_await WaitSeconds{kReadTheTutorial};
+    if (const Button* button = close.Get()) PointerInput::Of(scene()).Click(*button);
 }
 
 void BotPlayer::Report(const char* result) {

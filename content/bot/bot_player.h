@@ -12,15 +12,18 @@
 namespace gw {
 
 class BotPolicy;
+class Button;
 class GearCardsStoreView;
 
-// At each store it waits for the cards to show, buys what its policy picks
-// and presses done; at the result screen it logs "level_result" and ends the
-// run with "victory" or "defeat".
+// It reads the tutorial for a moment and dismisses it. At each store it
+// waits for the cards to show, buys what its policy picks and presses done;
+// at the result screen it logs "level_result" and ends the run with
+// "victory" or "defeat".
 class BotPlayer : public Component {
 public:
     static constexpr float kLookAtTheStore = 0.8f;  // the cards pop in over half a second
     static constexpr float kBetweenClicks = 0.3f;
+    static constexpr float kReadTheTutorial = 1.0f;  // the box slides in over half a second
 
     std::shared_ptr<BotPolicy> policy;
     // Set with the content: ends the run, `lastWords` writing its last line.
@@ -30,9 +33,11 @@ public:
 
 private:
     Routine Shop(Handle<GearCardsStoreView> store);
+    Routine DismissTutorial(Handle<Button> close);
     void Report(const char* result);
 
     ObjectId shopping_{};  // the store screen being played, so each is played once
+    ObjectId tutorialClose_{};  // the tutorial button already seen, so it is pressed once
     bool isReported_ = false;
 };
 

@@ -9,6 +9,8 @@
 #include "content/content_loader.h"
 #include "content/scenes/main_scene_mono_installer.h"
 #include "content/screens/level_view_template.h"
+#include "content/screens/motivation_words_template.h"
+#include "content/screens/tutorial_template.h"
 #include "content/ui_builder.h"
 #include "content/units/unit_templates.h"
 #include "core/audio_controller.h"
@@ -66,6 +68,8 @@ void BuildPlayScene(Scene& scene) {
     baseView.UICamera = uiCam;
     screens.AddComponent<SettingsHotkey>();
     BuildLevelView(scene, uiCam);
+    BuildMotivationWords(scene, uiCam);
+    BuildTutorial(scene, uiCam);
 
     const TemplateLibrary& library = scene.services().templates();
     const auto content = library.LoadAsset<GameContent>("GameContent");

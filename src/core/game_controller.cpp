@@ -56,13 +56,6 @@ void GameController::Awake() {
     services().haptics().SetEnabled(GameModel().isVibroOn);
 }
 
-void GameController::SetPlayingLevel(bool on, const char* by) {
-    ++playFlagChanges_;
-    if (isPlayingLevel == on) return;
-    isPlayingLevel = on;
-    services().eventLog().Write("play_flag", {{"on", on}, {"by", by}});
-}
-
 void GameController::Start() { services().SetTargetFrameRate(120); }
 
 void GameController::OnDestroy() {
@@ -74,10 +67,22 @@ void GameController::CreateFloatingText(glm::vec3 position, const std::string& t
     if (OnCreateFloatingTextEventHandler.SubscriberCount() > 0) OnCreateFloatingTextEventHandler.Raise(position, text, color);
 }
 
+void GameController::SetPlayingLevel(bool on, const char* by) {
+    ++playFlagChange_;  // every request counts, even one that changes nothing: it still overrides a pause
+    if (isPlayingLevel == on) return;
+    isPlayingLevel = on;
+    services().eventLog().Write("play_flag", {{"on", on}, {"by", by}});
+}
+
+void GameController::RestorePlayingLevel(bool on, std::uint64_t change, const char* by) {
+    SetPlayingLevel(on, by);
+    playFlagChange_ = change;
+}
+
 void GameController::Victory() {
     if (!isPlayingLevel) return;
     if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::Victory, 1.0f);
-    SetPlayingLevel(false, "Victory");
+    SetPlayingLevel(false, "GameController");
     GameModel().currentlevelIndex = SaturatingAdd(GameModel().currentlevelIndex, 1);
     SaveGame();
     OnVictoryEventHandler.Raise();
@@ -86,7 +91,7 @@ void GameController::Victory() {
 
 void GameController::Defeat() {
     if (!isPlayingLevel) return;
-    SetPlayingLevel(false, "Defeat");
+    SetPlayingLevel(false, "GameController");
     if (BaseView* view = baseView.Get()) view->OpenScreen(ScreenType::Defeat, 1.0f);
     OnDefeatEventHandler.Raise();
     services().analytics().LevelFailed("Out of gears");

@@ -1,6 +1,7 @@
 // The scene's hub: the saved record, victory and defeat, and the scene-wide events.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -40,13 +41,14 @@ public:
         events_, "OnCreateFloatingTextEventHandler", {"position", "text", "color"}};
 
     Handle<BaseView> baseView;  // received
-    // Read freely; changed through SetPlayingLevel.
-    bool isPlayingLevel = false;
+    bool isPlayingLevel = false;  // change it through SetPlayingLevel, so the log says who did
 
-    // Logs `play_flag` when the flag changes; `by` names the component asking.
+    // Logged as "play_flag" with `by`, the component that changed it, when the flag changes.
     void SetPlayingLevel(bool on, const char* by);
-    // Counts SetPlayingLevel calls: a pause whose count has moved on was overridden.
-    int playFlagChanges() const { return playFlagChanges_; }
+    // Each SetPlayingLevel makes a new change number, so a pause can tell whether it is still the one in force.
+    std::uint64_t playFlagChange() const { return playFlagChange_; }
+    // Puts back a flag and its change number as a pause found them.
+    void RestorePlayingLevel(bool on, std::uint64_t change, const char* by);
 
     // The record in use; it outlives the scene but each play scene reloads it.
     static gw::GameModel& GameModel();
@@ -67,8 +69,8 @@ public:
     void OnDestroy() override;
 
 private:
+    std::uint64_t playFlagChange_ = 0;
     static Handle<GameController> live_;  // the scene's controller, for the static operations
-    int playFlagChanges_ = 0;
 };
 
 }  // namespace gw

@@ -42,9 +42,7 @@ void SettingsView::Inject(const Container& container) {
 void SettingsView::Start() {
     if (isClosing_) return;  // closed in the frame it opened: it never paused
     if (GameController* game = gameController.Get()) {
-        wasPlaying_ = game->isPlayingLevel;
-        game->SetPlayingLevel(false, "SettingsView");
-        pauseMark_ = game->playFlagChanges();
+        pause_.Begin(*game, "SettingsView");
     }
     const auto wire = [this](const Handle<Button>& button, void (SettingsView::*handler)()) {
         if (Button* b = button.Get()) presses_.push_back(b->onClick.Subscribe([this, handler] { (this->*handler)(); }));
@@ -120,7 +118,7 @@ void SettingsView::CloseButtonPressed() {
     if (Button* button = closeButton.Get()) button->interactable = false;
     GameController* game = gameController.Get();
     // After a victory, a defeat, the store or another pause took over, play is not this screen's to resume.
-    if (game && wasPlaying_ && game->playFlagChanges() == pauseMark_) game->SetPlayingLevel(true, "SettingsView");
+    if (game && pause_.isActive()) pause_.End(*game, "SettingsView");
 }
 
 }  // namespace gw

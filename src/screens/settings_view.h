@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/play_pause.h"
 #include "platform/flow/event.h"
 #include "platform/flow/tween.h"
 #include "platform/scene/object.h"
@@ -57,8 +58,7 @@ private:
 
     std::vector<Subscription> presses_;
     std::array<TweenRef, 3> knobSlides_;
-    bool wasPlaying_ = false;  // the flag before this screen paused play
-    int pauseMark_ = 0;        // the flag's change count right after that pause
+    PlayPause pause_;  // gives back the flag it found, if nothing took over meanwhile
     bool isClosing_ = false;
 };
 

@@ -70,7 +70,7 @@ protected:
     }
 
     test::TempDir dir;
-    test::PlaySceneRun play{dir};
+    test::PlaySceneRun play{test::TutorialSeen(dir)};
 };
 
 TEST_F(FightPlayTest, AnAddedMultiplierLinksItsNeighboursJustAfterTheRingMovesAndMultipliesTheirGain) {

@@ -37,7 +37,7 @@ protected:
     std::size_t Count(const std::string& needle) { return play.run.EventsWith(needle).size(); }
 
     test::TempDir dir;
-    test::PlaySceneRun play{dir};
+    test::PlaySceneRun play{test::TutorialSeen(dir)};
 };
 
 TEST_F(PlaySceneTest, StartingRingHasTheMainGearInSlotZeroAndOnlyDrawableKinds) {

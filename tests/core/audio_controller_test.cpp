@@ -17,6 +17,7 @@ protected:
     std::unique_ptr<test::PlaySceneRun> play;
 
     void Start(GameModel saved) {
+        saved.isStartTutorialWasShown = true;  // its own save would be counted with the switches'
         dir.Write("GameModel", SavingSystem<GameModel>::ToJson(saved));
         play = std::make_unique<test::PlaySceneRun>(dir);
         play->run.Step();

@@ -21,14 +21,25 @@ protected:
     std::size_t Count(const std::string& needle) { return play->run.EventsWith(needle).size(); }
 };
 
-TEST_F(GameControllerTest, FirstStartUsesDefaultsAndWritesNothing) {
+TEST_F(GameControllerTest, FirstStartUsesDefaultsAndWritesOnlyTheTutorialMark) {
     GameController& game = Start();
     play->run.StepFrames(30);
-    EXPECT_EQ(GameController::GameModel(), GameModel{});
+    GameModel shown;
+    shown.isStartTutorialWasShown = true;
+    EXPECT_EQ(GameController::GameModel(), shown);
     EXPECT_EQ(Count(R"("text":"No save data to load")"), 1u);
-    EXPECT_FALSE(dir.Exists("GameModel"));
-    EXPECT_TRUE(game.isPlayingLevel) << "the first wave starts by itself";
+    EXPECT_EQ(Count("save_written"), 1u);
+    EXPECT_EQ(dir.Read("GameModel"), SavingSystem<GameModel>::ToJson(shown));
+    EXPECT_FALSE(game.isPlayingLevel) << "the tutorial holds the first wave";
     EXPECT_EQ(play->run.engine.clock().targetFrameRate, 120);
+}
+
+TEST_F(GameControllerTest, ThePlayerPastTheTutorialPlaysTheFirstWaveAtOnce) {
+    test::TutorialSeen(dir);
+    GameController& game = Start();
+    play->run.StepFrames(30);
+    EXPECT_TRUE(game.isPlayingLevel) << "the first wave starts by itself";
+    EXPECT_EQ(Count("save_written"), 0u);
 }
 
 TEST_F(GameControllerTest, SceneLoadReplacesTheRecordFromTheFile) {
@@ -41,6 +52,7 @@ TEST_F(GameControllerTest, SceneLoadReplacesTheRecordFromTheFile) {
 }
 
 TEST_F(GameControllerTest, VictoryOpensOneScreenSavesTheNextLevelAndEndsTheLevelOnce) {
+    test::TutorialSeen(dir);
     GameController& game = Start();
     game.isPlayingLevel = true;
     game.Victory();
@@ -60,6 +72,8 @@ TEST_F(GameControllerTest, VictoryOpensOneScreenSavesTheNextLevelAndEndsTheLevel
 }
 
 TEST_F(GameControllerTest, DefeatOpensOneScreenReportsOutOfGearsAndSavesNothing) {
+    test::TutorialSeen(dir);
+    const std::string saved = dir.Read("GameModel");
     GameController& game = Start();
     int defeats = 0;
     Subscription counted = game.OnDefeatEventHandler.Subscribe([&] { ++defeats; });
@@ -75,11 +89,13 @@ TEST_F(GameControllerTest, DefeatOpensOneScreenReportsOutOfGearsAndSavesNothing)
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_NE(failed[0].find(R"("reason":"Out of gears")"), std::string::npos) << failed[0];
     EXPECT_EQ(Count("save_written"), 0u);
-    EXPECT_FALSE(dir.Exists("GameModel"));
+    EXPECT_EQ(dir.Read("GameModel"), saved);
     EXPECT_EQ(GameController::GameModel().currentlevelIndex, 0);
 }
 
 TEST_F(GameControllerTest, OutcomesWhileNotPlayingAreIgnored) {
+    test::TutorialSeen(dir);
+    const std::string saved = dir.Read("GameModel");
     GameController& game = Start();
     game.isPlayingLevel = false;  // as while the store is open
     game.Victory();
@@ -88,7 +104,7 @@ TEST_F(GameControllerTest, OutcomesWhileNotPlayingAreIgnored) {
     EXPECT_EQ(Count("screen_opened"), 0u);
     EXPECT_EQ(Count(R"("name":"level_completed")"), 0u);
     EXPECT_EQ(Count(R"("name":"level_failed")"), 0u);
-    EXPECT_FALSE(dir.Exists("GameModel"));
+    EXPECT_EQ(dir.Read("GameModel"), saved);
 }
 
 TEST_F(GameControllerTest, EveryRaiseIsLoggedEvenWithoutSubscribers) {
@@ -105,7 +121,9 @@ TEST_F(GameControllerTest, ARejectedSaveIsKeptWhenTheDefaultsAreSaved) {
     const std::string progress = R"({"softCurrencyAmount":500,"currentlevelIndex":5,"isSoundOn":"off"})";
     dir.Write("GameModel", progress);
     GameController& game = Start();
-    EXPECT_EQ(GameController::GameModel(), GameModel{});
+    GameModel startedOver;
+    startedOver.isStartTutorialWasShown = true;  // the defaults' first level shows the tutorial again
+    EXPECT_EQ(GameController::GameModel(), startedOver);
     game.isPlayingLevel = true;
     game.Victory();
     EXPECT_EQ(dir.Read("GameModel.broken"), progress);

@@ -215,7 +215,10 @@ TEST(HeadlessRun, AFullDiskKeepsTheOldSaveAndThePlayGoesOn) {
 // Enemies come in from outside the view and take a gear as their target when they
 // reach the ring; the gears that search take enemies as theirs.
 TEST(HeadlessRun, EveryEnemyThatReachesTheRingTargetsAGearAndGearsTargetEnemies) {
-    const RunResult run = RunGearward("--headless --scene 1 --seed 1 --max-seconds 45 --log -");
+    TempDir dir;
+    // The first wave waits for the tutorial.
+    const std::string script = dir.File("tutorial.txt", "at 1 click TutorialCloseButton\n");
+    const RunResult run = RunGearward("--headless --scene 1 --seed 1 --max-seconds 45 --script " + script + " --log -");
     ASSERT_EQ(run.status, 0);
     std::set<int> enemies;
     std::set<int> died;

@@ -91,7 +91,7 @@ protected:
         return *game.scene().Find(GetParam().isVictory ? "VictoryView" : "DefeatView")->GetComponent<ResultView>();
     }
 
-    ScreensRun game;
+    ScreensRun game{1, test::SaveText(0)};
 };
 
 TEST_P(ResultOpening, PopsItsPartsInOneAfterAnother) {

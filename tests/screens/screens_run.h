@@ -24,6 +24,7 @@ inline std::string SaveText(int levelIndex, bool isMusicOn = true) {
     GameModel record;
     record.currentlevelIndex = levelIndex;
     record.isMusicOn = isMusicOn;
+    record.isStartTutorialWasShown = true;  // a first level plays at once
     return SavingSystem<GameModel>::ToJson(record);
 }
 

@@ -25,8 +25,10 @@ namespace {
 
 using test::ScreensRun;
 
-std::string SaveWith(const std::function<void(GameModel&)>& change) {
+// A player past the first level's tutorial, whose box would pause play too.
+std::string SaveWith(const std::function<void(GameModel&)>& change = [](GameModel&) {}) {
     GameModel record;
+    record.isStartTutorialWasShown = true;
     change(record);
     return SavingSystem<GameModel>::ToJson(record);
 }
@@ -36,7 +38,7 @@ SettingsView* OpenSettings(ScreensRun& game) { return FindObjectOfType<SettingsV
 float KnobX(ScreensRun& game, const std::string& name) { return game.Ui<RectTransform>(name).anchoredPosition.x; }
 
 TEST(SettingsScreen, PausesAWaveSavesEachSwitchAndResumesOnOneClose) {
-    ScreensRun game;
+    ScreensRun game(1, SaveWith());
     game.RunScript(
         "at 1 click SettingsButton\n"
         "at 1.5 click MusicButton\n"
@@ -67,7 +69,7 @@ TEST(SettingsScreen, PausesAWaveSavesEachSwitchAndResumesOnOneClose) {
 }
 
 TEST(SettingsScreen, ADoublePressOnCloseActsOnce) {
-    ScreensRun game;
+    ScreensRun game(1, SaveWith());
     game.run().RunUntil(0.5);
     RegisterKeyScriptActions(game.run().engine);
     game.RunScript("at 0.6 key escape\n");
@@ -95,7 +97,7 @@ class SettingsClose : public ::testing::TestWithParam<KeptPauseCase> {};
 
 TEST_P(SettingsClose, DoesNotRestartPlayItDidNotPause) {
     const KeptPauseCase& c = GetParam();
-    ScreensRun game;
+    ScreensRun game(1, SaveWith());
     RegisterKeyScriptActions(game.run().engine);
     game.run().RunUntil(1.0);
     c.before(game);
@@ -165,7 +167,7 @@ bool SavedField(ScreensRun& game, bool GameModel::*field) {
 
 TEST_P(SettingsSwitch, APressFlipsSavesAndSlidesAndASecondTurnsItBack) {
     const SwitchCase& c = GetParam();
-    ScreensRun game;
+    ScreensRun game(1, SaveWith());
     game.run().Step();
     game.play().Find<GameController>().baseView->OpenScreen(ScreenType::Settings, 1.0f);
     game.run().RunUntil(1.0);  // past the opening
@@ -217,7 +219,7 @@ TEST(SceneStart, AppliesTheSavedVibrationSwitchToHaptics) {
 }
 
 TEST(SettingsHotkey, EscOpensTheSettingsAndClosesThem) {
-    ScreensRun game;
+    ScreensRun game(1, SaveWith());
     RegisterKeyScriptActions(game.run().engine);
     game.RunScript("at 0.5 key escape\nat 1 key escape\nat 1.1 key escape\n");
     game.run().RunUntil(0.6);

@@ -5,11 +5,22 @@
 #include <cstdlib>
 
 #include "content/game.h"
+#include "core/game_model.h"
+#include "core/saving_system.h"
 #include "platform/scene/find_object.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace gw::test {
+
+// Writes a new player's record that has already seen the tutorial, so the
+// first wave plays at once; for runs about anything else.
+inline const TempDir& TutorialSeen(const TempDir& dir) {
+    GameModel record;
+    record.isStartTutorialWasShown = true;
+    dir.Write("GameModel", SavingSystem<GameModel>::ToJson(record));
+    return dir;
+}
 
 // Scene 1 of the game with a fresh data folder; write files into `dir`
 // before constructing the run (use PlaySceneRun(dir) after preparing it).
