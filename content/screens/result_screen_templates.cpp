@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/screens/result_animations.h"
+#include "content/screens/screen_shape.h"
 #include "content/ui_builder.h"
 #include "platform/inject/template.h"
 #include "platform/scene/game_object.h"
@@ -20,29 +21,12 @@
 namespace gw {
 namespace {
 
-constexpr int kScreenSortingOrder = 10;
 
-struct ResultParts {
-    GameObject* root;
-    Transform* window;
-};
-
-// root (canvas + view) > screen (canvas group) > backdrop, window: the shape every screen has.
 template <class View>
-ResultParts BuildShape(Scene& scene, const std::string& name, Transform* parent, Color windowColor) {
-    GameObject& root = ui::CanvasRoot(scene, name, kScreenSortingOrder);
-    if (parent) root.transform().SetParent(parent, false);
-    View& view = root.AddComponent<View>();
-    GameObject& screen = ui::Node(scene, "Screen", &root.transform());
-    screen.AddComponent<CanvasGroup>();
-    view.screen = Handle<GameObject>(screen);
-    ui::Panel(scene, "Backdrop", &screen.transform(), {0, 0}, {0, 0}, Color{0.02f, 0.03f, 0.06f, 0.72f})
-        .gameObject()
-        .SetActive(false);
-    Image& window = ui::Panel(scene, "Window", &screen.transform(), {900, 1100}, {0, 60}, windowColor, "Panel");
-    window.gameObject().SetActive(false);
-    screen.SetActive(false);  // switched on by the opening animation
-    return {&root, &window.transform()};
+ScreenShape ResultShape(Scene& scene, const std::string& name, Transform* parent, ScreenType type, Color windowColor) {
+    ScreenLook look;
+    look.windowColor = windowColor;
+    return BuildScreenShape<View>(scene, name, parent, type, look);
 }
 
 Text& Title(Scene& scene, Transform* window, const std::string& text, Color color) {
@@ -77,9 +61,9 @@ Text& LevelLine(Scene& scene, Transform* window, const std::string& text) {
 Handle<RectTransform> RectOf(Component& part) { return part.gameObject().GetComponent<RectTransform>(); }
 
 GameObject& BuildVictory(Scene& scene, Transform* parent) {
-    const ResultParts parts = BuildShape<VictoryView>(scene, "VictoryView", parent, Color{0.30f, 0.40f, 0.58f, 1.0f});
+    const ScreenShape parts =
+        ResultShape<VictoryView>(scene, "VictoryView", parent, ScreenType::Victory, Color{0.30f, 0.40f, 0.58f, 1.0f});
     VictoryView& view = *parts.root->GetComponent<VictoryView>();
-    view.screenType = ScreenType::Victory;
     Text& title = Title(scene, parts.window, "Victory!", Color{1.0f, 0.84f, 0.32f, 1.0f});
     view.animator = Emblem(scene, parts.window, Color{1.0f, 0.85f, 0.35f, 0.85f}, VictoryAnimations());
     Text& line = LevelLine(scene, parts.window, "Level");
@@ -92,9 +76,9 @@ GameObject& BuildVictory(Scene& scene, Transform* parent) {
 }
 
 GameObject& BuildDefeat(Scene& scene, Transform* parent) {
-    const ResultParts parts = BuildShape<DefeatView>(scene, "DefeatView", parent, Color{0.36f, 0.30f, 0.40f, 1.0f});
+    const ScreenShape parts =
+        ResultShape<DefeatView>(scene, "DefeatView", parent, ScreenType::Defeat, Color{0.36f, 0.30f, 0.40f, 1.0f});
     DefeatView& view = *parts.root->GetComponent<DefeatView>();
-    view.screenType = ScreenType::Defeat;
     Text& title = Title(scene, parts.window, "Defeat", Color{1.0f, 0.45f, 0.38f, 1.0f});
     view.animator = Emblem(scene, parts.window, Color{0.95f, 0.30f, 0.25f, 0.7f}, DefeatAnimations());
     Text& line = LevelLine(scene, parts.window, "Out of gears");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/screens/screen_shape.h"
 #include "content/ui_builder.h"
 #include "platform/inject/template.h"
 #include "platform/scene/game_object.h"
@@ -18,39 +19,16 @@
 namespace gw {
 namespace {
 
-constexpr int kScreenSortingOrder = 10;
 // The switch art: an empty track when off, a lit one when on.
 constexpr const char* kOffTrack = "Bar";
 constexpr const char* kOnTrack = "BarFill";
 
-struct Shape {
-    GameObject* root;
-    Transform* window;
-};
-
-// root (canvas + view) > screen (canvas group) > backdrop, window: the shape every screen has.
 template <class View>
-Shape BuildShape(Scene& scene, const std::string& name, Transform* parent, ScreenType type, const std::string& title) {
-    GameObject& root = ui::CanvasRoot(scene, name, kScreenSortingOrder);
-    if (parent) root.transform().SetParent(parent, false);
-    View& view = root.AddComponent<View>();
-    view.screenType = type;
-    GameObject& screen = ui::Node(scene, "Screen", &root.transform());
-    screen.AddComponent<CanvasGroup>();
-    view.screen = Handle<GameObject>(screen);
-    ui::Panel(scene, "Backdrop", &screen.transform(), {0, 0}, {0, 0}, Color{0.02f, 0.03f, 0.06f, 0.72f})
-        .gameObject()
-        .SetActive(false);
-    Image& window = ui::Panel(scene, "Window", &screen.transform(), {900, 1100}, {0, 60},
-                              Color{0.30f, 0.36f, 0.50f, 1.0f}, "Panel");
-    Text& heading = ui::Label(scene, "Title", &window.transform(), title, 96, {820, 160}, {0, 400});
-    heading.fontStyle = FontStyle::Bold;
-    heading.color = Color{1.0f, 0.84f, 0.32f, 1.0f};
-    heading.outlineWidth = 0.07f;
-    heading.outlineColor = Color{0.10f, 0.06f, 0.02f, 1.0f};
-    window.gameObject().SetActive(false);
-    screen.SetActive(false);  // switched on by the opening animation
-    return {&root, &window.transform()};
+ScreenShape TitledScreen(Scene& scene, const std::string& name, Transform* parent, ScreenType type,
+                         const std::string& title) {
+    const ScreenShape shape = BuildScreenShape<View>(scene, name, parent, type);
+    ScreenTitle(scene, shape.window, title);
+    return shape;
 }
 
 // A label and a track whose knob (the button) the view slides to either end.
@@ -67,7 +45,7 @@ Button& Switch(Scene& scene, Transform* window, const std::string& name, const s
 }
 
 GameObject& BuildSettings(Scene& scene, Transform* parent) {
-    const Shape shape = BuildShape<SettingsView>(scene, "SettingsView", parent, ScreenType::Settings, "Settings");
+    const ScreenShape shape = TitledScreen<SettingsView>(scene, "SettingsView", parent, ScreenType::Settings, "Settings");
     SettingsView& view = *shape.root->GetComponent<SettingsView>();
     view.offToogleSprite = kOffTrack;
     view.onToogleSprite = kOnTrack;
@@ -80,7 +58,7 @@ GameObject& BuildSettings(Scene& scene, Transform* parent) {
 }
 
 GameObject& BuildPopUp(Scene& scene, Transform* parent) {
-    const Shape shape = BuildShape<PopUpView>(scene, "PopUpView", parent, ScreenType::PopUp, "Notice");
+    const ScreenShape shape = TitledScreen<PopUpView>(scene, "PopUpView", parent, ScreenType::PopUp, "Notice");
     PopUpView& view = *shape.root->GetComponent<PopUpView>();
     view.text = ui::Label(scene, "Text", shape.window, "", 64, {780, 520}, {0, 60});
     view.closeButton = ui::TextButton(scene, "CloseButton", shape.window, "OK", {500, 150}, {0, -400},

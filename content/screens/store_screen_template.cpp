@@ -2,6 +2,7 @@
 #include "content/screens/store_screen_template.h"
 
 #include "content/art/ui_sprites.h"
+#include "content/screens/screen_shape.h"
 #include "content/ui_builder.h"
 #include "platform/inject/template.h"
 #include "platform/scene/game_object.h"
@@ -18,7 +19,6 @@
 namespace gw {
 namespace {
 
-constexpr int kScreenSortingOrder = 10;
 constexpr glm::vec2 kCardSize{280, 480};
 constexpr float kCardSpacing = 300.0f;
 const Color kGold{1.0f, 0.84f, 0.32f, 1.0f};
@@ -69,35 +69,24 @@ GameObject& BuildCard(Scene& scene, Transform* parent) {
 }
 
 GameObject& BuildStoreScreen(Scene& scene, Transform* parent, const Template* cardPrefab) {
-    GameObject& root = ui::CanvasRoot(scene, "GearCardsStoreView", kScreenSortingOrder);
-    if (parent) root.transform().SetParent(parent, false);
-    GearCardsStoreView& view = root.AddComponent<GearCardsStoreView>();
-
-    GameObject& screen = ui::Node(scene, "Screen", &root.transform());
-    screen.AddComponent<CanvasGroup>();
-    view.screen = Handle<GameObject>(screen);
-    ui::Panel(scene, "Backdrop", &screen.transform(), {0, 0}, {0, 0}, Color{0.02f, 0.03f, 0.06f, 0.72f})
-        .gameObject()
-        .SetActive(false);
-    Image& window = ui::Panel(scene, "Window", &screen.transform(), {960, 1100}, {0, 60},
-                              Color{0.30f, 0.36f, 0.50f, 1.0f}, "Panel");
-    Text& heading = ui::Label(scene, "Title", &window.transform(), "Gear cards", 96, {820, 160}, {0, 400});
-    heading.fontStyle = FontStyle::Bold;
-    Outlined(heading, kGold, 0.07f);
-    Text& hint = ui::Label(scene, "Hint", &window.transform(), "Buy gears for your ring", 40, {820, 70}, {0, 300});
+    ScreenLook look;
+    look.windowSize = {960, 1100};
+    const ScreenShape shape =
+        BuildScreenShape<GearCardsStoreView>(scene, "GearCardsStoreView", parent, ScreenType::GearCardsStore, look);
+    GearCardsStoreView& view = *shape.root->GetComponent<GearCardsStoreView>();
+    Transform* window = shape.window;
+    ScreenTitle(scene, window, "Gear cards");
+    Text& hint = ui::Label(scene, "Hint", window, "Buy gears for your ring", 40, {820, 70}, {0, 300});
     hint.color = Color{0.82f, 0.87f, 0.96f, 1.0f};
 
-    view.cardsParent = ui::Node(scene, "Cards", &window.transform(), {3 * kCardSize.x, kCardSize.y}, {0, -10});
+    view.cardsParent = ui::Node(scene, "Cards", window, {3 * kCardSize.x, kCardSize.y}, {0, -10});
     view.cardPrefab = cardPrefab;
     view.cardSpacing = kCardSpacing;
     view.icons = GearIconTitles();
     view.rarityIcons = {"Common", "Rare", "Legend"};
-    view.doneButton = ui::TextButton(scene, "DoneButton", &window.transform(), "Done", {380, 140}, {0, -390},
+    view.doneButton = ui::TextButton(scene, "DoneButton", window, "Done", {380, 140}, {0, -390},
                                      Color{0.36f, 0.78f, 0.36f, 1.0f});
-
-    window.gameObject().SetActive(false);
-    screen.SetActive(false);  // switched on by the opening animation
-    return root;
+    return *shape.root;
 }
 
 }  // namespace
