@@ -115,7 +115,8 @@ private:
 };
 
 // A cone round a fan's middle direction that holds every ray of it, as the
-// cosine and sine of its half-angle; none when the rays spread too far round.
+// cosine and sine of its half-angle; none for fans a hair wide or wider than
+// half a turn, where its bounds do as well.
 struct Wedge {
     glm::vec3 middle{0.0f};
     float cosHalf = -1.0f;
@@ -127,23 +128,26 @@ struct Wedge {
         const float sumLength = glm::length(sum);
         if (!(sumLength > 1.0e-3f)) return w;
         w.middle = sum / sumLength;
-        // The widest ray, compared by sine and cosine together: a cosine alone
-        // is too blunt near 1 to tell narrow angles apart.
+        // The widest ray by cosine, and its sine from the cross product, which
+        // is exact where a cosine near 1 is blunt.
+        glm::vec3 widest = w.middle;
         float c = 1.0f;
-        float s = 0.0f;
         for (const glm::vec3 d : directions) {
             const float dc = glm::dot(d, w.middle);
-            const float ds = glm::length(glm::cross(d, w.middle));
-            if (ds * c - dc * s > 0.0f) {
+            if (dc < c) {
                 c = dc;
-                s = ds;
+                widest = d;
             }
         }
-        const float cosSlack = std::cos(kWedgeSlack);
-        const float sinSlack = std::sin(kWedgeSlack);
+        const float s = glm::length(glm::cross(widest, w.middle));
+        if (!(c > 0.0f && s > 1.0e-4f)) return w;
+        // Cosines a few roundings apart can pick a ray up to 4e-7 / s narrower than the widest.
+        const float slack = kWedgeSlack + 4.0e-7f / s;
+        const float cosSlack = std::cos(slack);
+        const float sinSlack = std::sin(slack);
         w.cosHalf = c * cosSlack - s * sinSlack;
         w.sinHalf = s * cosSlack + c * sinSlack;
-        w.isCone = w.sinHalf > 0.0f;  // else the widened half-angle reaches half a turn
+        w.isCone = true;
         return w;
     }
 
@@ -342,6 +346,8 @@ private:
         std::vector<std::uint32_t> slot;
         std::vector<float> lowX, lowY, lowZ, highX, highY, highZ;  // padded box, from the origin
         std::vector<float> entry;                                  // per ray: where it enters each box, or kMiss
+        std::vector<std::uint32_t> entered;  // per ray: the boxes it enters, the first enteredCount
+        std::size_t enteredCount = 0;
 
         void Clear() {
             for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->clear();
@@ -356,17 +362,28 @@ private:
             highY.push_back(high.y);
             highZ.push_back(high.z);
         }
-        // Where one ray enters each box.
+        // Where one ray enters each box, and which it enters.
         void Enter(glm::vec3 inv, float maxDistance) {
             EntriesInto(lowX.data(), lowY.data(), lowZ.data(), highX.data(), highY.data(), highZ.data(), lowX.size(),
                         inv, maxDistance, entry.data());
+            // Branch-free: which boxes a ray enters is hard to foresee.
+            std::uint32_t* __restrict into = entered.data();
+            const float* __restrict entries = entry.data();
+            const auto count = static_cast<std::uint32_t>(slot.size());
+            std::uint32_t n = 0;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                into[n] = i;
+                n += entries[i] != kMiss ? 1 : 0;
+            }
+            enteredCount = n;
         }
 
         // The box entered first, no farther than `limit`, taken out of the
         // running; kNone when there is none.
         std::size_t TakeNearest(float limit) {
             std::size_t nearest = kNone;
-            for (std::size_t i = 0; i < slot.size(); ++i) {
+            for (std::size_t k = 0; k < enteredCount; ++k) {
+                const std::uint32_t i = entered[k];
                 if (entry[i] <= limit && (nearest == kNone || entry[i] < entry[nearest])) nearest = i;
             }
             if (nearest != kNone) entry[nearest] = kMiss;
@@ -379,6 +396,7 @@ private:
                 for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->push_back(0.0f);
             }
             entry.resize(lowX.size());
+            entered.resize(lowX.size());
         }
     };
 

@@ -181,10 +181,9 @@ bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction
             nearest = cap;
         }
     }
-    const glm::vec3 axis = s.segmentB - s.segmentA;
-    const float length = glm::length(axis);
+    const float length = s.axisLength;
     if (length > 0.0f) {
-        const glm::vec3 u = axis / length;
+        const glm::vec3 u = s.axisUnit;
         const glm::vec3 offset = origin - s.segmentA;
         const glm::vec3 dAcross = direction - u * glm::dot(direction, u);
         const glm::vec3 oAcross = offset - u * glm::dot(offset, u);
@@ -260,6 +259,8 @@ SolidShape SolidShape::From(const WorldShape& shape) {
             s.boundsMin = glm::min(s.segmentA, s.segmentB) - glm::vec3(shape.radius);
             s.boundsMax = glm::max(s.segmentA, s.segmentB) + glm::vec3(shape.radius);
             s.boundingRadius = shape.halfSegment + shape.radius;
+            s.axisLength = glm::length(s.segmentB - s.segmentA);
+            if (s.axisLength > 0.0f) s.axisUnit = (s.segmentB - s.segmentA) / s.axisLength;
             break;
         }
         case ShapeKind::Box: {
