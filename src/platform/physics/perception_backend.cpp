@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -65,20 +66,17 @@ inline void Span(float lowX, float lowY, float lowZ, float highX, float highY, f
 // Where the ray enters the box, or kMiss. NaN bounds give 0, leaving it to the exact test.
 inline float EntryFrom(float enter, float exit) { return enter > exit ? kMiss : (enter >= 0.0f ? enter : 0.0f); }
 
-// EntryFrom Span for many boxes by field, `count` a whole number of blocks
-// of four: branch-free in blocks, so the compiler can use vector registers.
-// Kept out of line: inlined, it was not.
-[[gnu::noinline]] void EntriesInto(const float* __restrict lowX, const float* __restrict lowY,
-                                   const float* __restrict lowZ, const float* __restrict highX,
-                                   const float* __restrict highY, const float* __restrict highZ, std::size_t count,
-                                   glm::vec3 inv, float maxDistance, float* __restrict entries) {
-    for (std::size_t block = 0; block < count; block += 4) {
-        for (std::size_t i = block; i < block + 4; ++i) {
-            float enter = 0.0f;
-            float exit = 0.0f;
-            Span(lowX[i], lowY[i], lowZ[i], highX[i], highY[i], highZ[i], inv, maxDistance, enter, exit);
-            entries[i] = EntryFrom(enter, exit);
-        }
+// EntryFrom Span for four boxes by field, branch-free so that the compiler
+// can use vector registers. Kept out of line: inlined, it was not.
+[[gnu::noinline]] void BlockEntries(const float* __restrict lowX, const float* __restrict lowY,
+                                    const float* __restrict lowZ, const float* __restrict highX,
+                                    const float* __restrict highY, const float* __restrict highZ, glm::vec3 inv,
+                                    float maxDistance, float* __restrict entries) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        float enter = 0.0f;
+        float exit = 0.0f;
+        Span(lowX[i], lowY[i], lowZ[i], highX[i], highY[i], highZ[i], inv, maxDistance, enter, exit);
+        entries[i] = EntryFrom(enter, exit);
     }
 }
 
@@ -273,19 +271,27 @@ public:
             if (glm::dot(nearest, nearest) > reach * reach) return;
             if (wedge.isCone && wedge.Clears(probe.middle - origin, probe.reach)) return;
             if (!filter.Accepts(slot)) return;
-            fan_.Add(slot, probe.low - origin, probe.high - origin);
+            fan_.Add(slot, probe.low - origin, probe.high - origin, glm::dot(nearest, nearest));
         });
 
-        fan_.Pad();
+        fan_.Lay();
+        const std::size_t blocks = fan_.blockNear2.size();
         for (const glm::vec3 d : directions) {
-            fan_.Enter(InverseOf(d), maxDistance);
-            // Nearest entry first, picked one at a time: once one is hit, few enter before its hit.
+            const glm::vec3 inv = InverseOf(d);
             NearestHits nearest(out, maxDistance);
-            while (true) {
-                const std::size_t i = fan_.TakeNearest(nearest.found() ? nearest.best() : maxDistance);
-                if (i == FanCandidates::kNone) break;
-                BackendHit hit;
-                if (Exact(fan_.slot[i], origin, d, maxDistance, hit)) nearest.Offer(hit);
+            float limit = maxDistance;
+            for (std::size_t block = 0; block < blocks; ++block) {
+                // The boxes come nearest first: none beyond here can hold a hit nearer than this one.
+                if (nearest.found() && fan_.blockNear2[block] > limit * limit * (1.0f + 1.0e-4f)) break;
+                float entries[FanCandidates::kBlock];
+                fan_.Enter(block, inv, maxDistance, entries);
+                for (std::size_t j = 0; j < FanCandidates::kBlock; ++j) {
+                    if (!(entries[j] <= limit)) continue;
+                    BackendHit hit;
+                    if (!Exact(fan_.slot[block * FanCandidates::kBlock + j], origin, d, maxDistance, hit)) continue;
+                    nearest.Offer(hit);
+                    limit = nearest.best();
+                }
             }
             perRay.push_back(static_cast<std::uint32_t>(nearest.count()));
         }
@@ -338,65 +344,52 @@ private:
         }
     };
 
-    // A fan's gathered colliders, by field, so the box test runs down arrays.
+    // A fan's gathered colliders, nearest first, by field in blocks of four
+    // so that the box test runs down arrays.
     struct FanCandidates {
         static constexpr std::size_t kBlock = 4;
-        static constexpr std::size_t kNone = ~std::size_t{0};
 
-        std::vector<std::uint32_t> slot;
+        struct Gathered {
+            float near2 = 0.0f;  // squared distance from the origin to the padded box
+            std::uint32_t slot = 0;
+            glm::vec3 low{0.0f};
+            glm::vec3 high{0.0f};
+        };
+        std::vector<Gathered> gathered;
+
+        std::vector<std::uint32_t> slot;                           // padding: never read
         std::vector<float> lowX, lowY, lowZ, highX, highY, highZ;  // padded box, from the origin
-        std::vector<float> entry;                                  // per ray: where it enters each box, or kMiss
-        std::vector<std::uint32_t> entered;  // per ray: the boxes it enters, the first enteredCount
-        std::size_t enteredCount = 0;
+        std::vector<float> blockNear2;                             // the nearest box of each block
 
-        void Clear() {
-            for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->clear();
-            slot.clear();
+        void Clear() { gathered.clear(); }
+        void Add(std::uint32_t s, glm::vec3 low, glm::vec3 high, float near2) {
+            // NaN bounds sort first, where nothing is passed over for them.
+            gathered.push_back({near2 >= 0.0f ? near2 : 0.0f, s, low, high});
         }
-        void Add(std::uint32_t s, glm::vec3 low, glm::vec3 high) {
-            slot.push_back(s);
-            lowX.push_back(low.x);
-            lowY.push_back(low.y);
-            lowZ.push_back(low.z);
-            highX.push_back(high.x);
-            highY.push_back(high.y);
-            highZ.push_back(high.z);
-        }
-        // Where one ray enters each box, and which it enters.
-        void Enter(glm::vec3 inv, float maxDistance) {
-            EntriesInto(lowX.data(), lowY.data(), lowZ.data(), highX.data(), highY.data(), highZ.data(), lowX.size(),
-                        inv, maxDistance, entry.data());
-            // Branch-free: which boxes a ray enters is hard to foresee.
-            std::uint32_t* __restrict into = entered.data();
-            const float* __restrict entries = entry.data();
-            const auto count = static_cast<std::uint32_t>(slot.size());
-            std::uint32_t n = 0;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                into[n] = i;
-                n += entries[i] != kMiss ? 1 : 0;
+        // Sorts what was gathered and lays it out, filled up to whole blocks with boxes no ray reaches.
+        void Lay() {
+            std::sort(gathered.begin(), gathered.end(),
+                      [](const Gathered& a, const Gathered& b) { return a.near2 < b.near2; });
+            const std::size_t padded = (gathered.size() + kBlock - 1) / kBlock * kBlock;
+            for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->assign(padded, 1.0e30f);
+            slot.assign(padded, 0);
+            for (std::size_t i = 0; i < gathered.size(); ++i) {
+                const Gathered& g = gathered[i];
+                slot[i] = g.slot;
+                lowX[i] = g.low.x;
+                lowY[i] = g.low.y;
+                lowZ[i] = g.low.z;
+                highX[i] = g.high.x;
+                highY[i] = g.high.y;
+                highZ[i] = g.high.z;
             }
-            enteredCount = n;
+            blockNear2.clear();
+            for (std::size_t i = 0; i < gathered.size(); i += kBlock) blockNear2.push_back(gathered[i].near2);
         }
-
-        // The box entered first, no farther than `limit`, taken out of the
-        // running; kNone when there is none.
-        std::size_t TakeNearest(float limit) {
-            std::size_t nearest = kNone;
-            for (std::size_t k = 0; k < enteredCount; ++k) {
-                const std::uint32_t i = entered[k];
-                if (entry[i] <= limit && (nearest == kNone || entry[i] < entry[nearest])) nearest = i;
-            }
-            if (nearest != kNone) entry[nearest] = kMiss;
-            return nearest;
-        }
-
-        // Fills up to whole blocks; what the padding gives is never read.
-        void Pad() {
-            while (lowX.size() % kBlock != 0) {
-                for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->push_back(0.0f);
-            }
-            entry.resize(lowX.size());
-            entered.resize(lowX.size());
+        // Where one ray enters each box of a block, or kMiss.
+        void Enter(std::size_t block, glm::vec3 inv, float maxDistance, float* entries) const {
+            const std::size_t i = block * kBlock;
+            BlockEntries(&lowX[i], &lowY[i], &lowZ[i], &highX[i], &highY[i], &highZ[i], inv, maxDistance, entries);
         }
     };
 
