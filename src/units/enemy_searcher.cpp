@@ -27,16 +27,28 @@ GameUnit* UnitOf(const Collider& collider) { return collider.gameObject().GetCom
 
 }  // namespace
 
-glm::vec3 EnemySearcher::RayDirection(glm::vec3 forward, int k, int rayCount, float endAngle) {
+namespace {
+
+// The cosine and sine of the fan's k-th ray's angle from straight ahead.
+glm::vec2 RayTurn(int k, int rayCount, float endAngle) {
     // One ray has no fan to spread over: it looks straight ahead.
-    const float degrees = rayCount <= 1 ? 0.0f
-                                        : -endAngle / 2.0f + static_cast<float>(k) /
-                                                                 static_cast<float>(rayCount - 1) * endAngle;
+    const float degrees =
+        rayCount <= 1 ? 0.0f : -endAngle / 2.0f + static_cast<float>(k) / static_cast<float>(rayCount - 1) * endAngle;
     const float a = degrees * kDegToRad;
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    // About +y, the way Transform's yaw turns (+z towards +x for positive angles).
+    return {std::cos(a), std::sin(a)};
+}
+
+// About +y, the way Transform's yaw turns (+z towards +x for positive angles).
+glm::vec3 Turned(glm::vec3 forward, glm::vec2 turn) {
+    const float c = turn.x;
+    const float s = turn.y;
     return {forward.x * c + forward.z * s, forward.y, -forward.x * s + forward.z * c};
+}
+
+}  // namespace
+
+glm::vec3 EnemySearcher::RayDirection(glm::vec3 forward, int k, int rayCount, float endAngle) {
+    return Turned(forward, RayTurn(k, rayCount, endAngle));
 }
 
 void EnemySearcher::Start() {
@@ -88,11 +100,21 @@ void EnemySearcher::Scan() {
     }
 
     if (rayCount <= 0) return;
-    directions_.resize(static_cast<std::size_t>(rayCount));
-    for (int k = 0; k < rayCount; ++k) directions_[static_cast<std::size_t>(k)] = RayDirection(f, k, rayCount, endAngle);
+    // The angles change with the settings only, not every frame.
+    if (rayCount != turnsRayCount_ || endAngle != turnsEndAngle_) {
+        rayTurns_.resize(static_cast<std::size_t>(rayCount));
+        for (int k = 0; k < rayCount; ++k) rayTurns_[static_cast<std::size_t>(k)] = RayTurn(k, rayCount, endAngle);
+        turnsRayCount_ = rayCount;
+        turnsEndAngle_ = endAngle;
+    }
+    directions_.resize(rayTurns_.size());
+    for (std::size_t k = 0; k < rayTurns_.size(); ++k) directions_[k] = Turned(f, rayTurns_[k]);
     Physics::RaycastFan(scene(), p, directions_, viewDistance, enemyLayer, hits_);
+    // Neighbouring rays mostly hit the same collider; it is listed once anyway.
+    const Collider* previous = nullptr;
     for (const RaycastHit& hit : hits_) {
-        if (hit.collider) Add(UnitOf(*hit.collider));
+        if (hit.collider && hit.collider != previous) Add(UnitOf(*hit.collider));
+        previous = hit.collider;
     }
 }
 
@@ -125,7 +147,8 @@ void EnemySearcher::LateUpdate() {
     }
     if (!shown) return;
     const float t = std::min(shown->elapsed / kTurnDuration, 1.0f);
-    body->transform().SetRotation(t >= 1.0f ? shown->to : glm::slerp(shown->from, shown->to, Evaluate(Ease::OutQuad, t)));
+    body->transform().SetRotation(t >= 1.0f ? shown->to
+                                            : glm::slerp(shown->from, shown->to, Evaluate(Ease::OutQuad, t)));
     for (Turn& turn : turns_) {
         if (turn.isLive && turn.elapsed >= kTurnDuration) turn.isLive = false;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 
 #include "platform/flow/event.h"
 #include "platform/flow/tween.h"
@@ -57,6 +58,10 @@ private:
     std::vector<Collider*> overlaps_;
     std::vector<glm::vec3> directions_;
     std::vector<RaycastHit> hits_;
+    // Each ray's cosine and sine of its angle, for the settings they were worked out for.
+    std::vector<glm::vec2> rayTurns_;
+    int turnsRayCount_ = -1;
+    float turnsEndAngle_ = 0.0f;
     // An eased turn of the body, run by the searcher itself so that turning
     // every frame costs no allocation. Only the two newest are kept: see LateUpdate.
     struct Turn {

@@ -69,8 +69,11 @@ TEST(SearcherFan, RaysSweepFromTheLeftEdgeToTheRightAndOneRayLooksAhead) {
     struct Case {
         int k, count;
         float width, degrees;
-    } cases[] = {{0, 30, 60.0f, -30.0f}, {29, 30, 60.0f, 30.0f}, {1, 3, 90.0f, 0.0f},
-                 {0, 2, 60.0f, -30.0f},  {0, 1, 60.0f, 0.0f}};
+    } cases[] = {{0, 30, 60.0f, -30.0f},
+                 {29, 30, 60.0f, 30.0f},
+                 {1, 3, 90.0f, 0.0f},
+                 {0, 2, 60.0f, -30.0f},
+                 {0, 1, 60.0f, 0.0f}};
     for (const Case& c : cases) {
         const glm::vec3 d = EnemySearcher::RayDirection(f, c.k, c.count, c.width);
         EXPECT_NEAR(std::atan2(d.x, d.z) * 57.29578f, c.degrees, 1e-3f) << c.k << "/" << c.count;
@@ -116,6 +119,25 @@ TEST_F(SearcherTest, ACloseColliderWhoseUnitStandsFarIsLeftToTheRays) {
     run.Step();
     ASSERT_EQ(Found().size(), 1u);
     EXPECT_EQ(Found()[0], &wide);
+}
+
+TEST_F(SearcherTest, TheFanFollowsItsSettingsFromTheNextFrame) {
+    searcher->closeDetectionRadius = 0.5f;
+    GameUnit& aside = Unit(6.0f, 6.0f);  // 45 degrees right: outside a 60-degree fan
+    searcher->rayCount = 2;              // rays at +-30 degrees pass either side of one ahead
+    GameUnit& ahead = Unit(0.0f, 6.0f);
+    struct Step {
+        int rayCount;
+        float endAngle;
+        std::vector<GameUnit*> found;
+    } steps[] = {{2, 60.0f, {}},       {3, 60.0f, {&ahead}},         {2, 60.0f, {}},
+                 {2, 90.0f, {&aside}}, {3, 90.0f, {&ahead, &aside}}, {1, 90.0f, {&ahead}}};
+    for (const Step& step : steps) {
+        searcher->rayCount = step.rayCount;
+        searcher->endAngle = step.endAngle;
+        run.Step();
+        EXPECT_EQ(Found(), step.found) << step.rayCount << " rays over " << step.endAngle;
+    }
 }
 
 TEST_F(SearcherTest, ASearcherInItsOwnMaskFindsItself) {

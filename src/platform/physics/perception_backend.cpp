@@ -1,8 +1,7 @@
-// The game's physics backend: colliders in a uniform grid over the ground plane, exact shape tests.
+// The game's physics backend: colliders in a grid of ground cells, quick padded-box tests, exact shape tests.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
@@ -11,93 +10,153 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "platform/physics/cell_grid.h"
 #include "platform/physics/physics_backend.h"
 #include "platform/physics/shape_tests.h"
 
 namespace gw {
 namespace {
 
-// Units are about a cell across and a ray crosses ten or so cells: both
-// larger and smaller cells measured slower in the search benchmark.
-constexpr float kCellSize = 1.0f;
-constexpr float kInverseCell = 1.0f / kCellSize;
 // Bounds are widened this much before they pick cells, so rounding in a
 // shape's bounds or a ray's cell walk never loses a collider at a cell edge.
 constexpr float kCellMargin = 2.0e-3f;
-// Colliders farther out than this, or covering more cells than kMaxCells,
-// are kept in a list every query looks at: the grid stays small and exact.
+// Colliders farther out than this, or covering more cells than
+// kMaxCellsEach, are kept in a list every query looks at.
 constexpr float kGridReach = 4096.0f;
-constexpr int kMaxCells = 256;
+constexpr std::int64_t kMaxCellsEach = 256;
+// A ray's quick tests divide by its direction; along an axis this stands in
+// for 1 / 0, big enough to put any box off the axis out of reach and finite,
+// so that a ray in the plane of a face never makes 0 * infinity.
+constexpr float kHuge = 1.0e30f;
+constexpr float kMiss = INFINITY;
+// Slack, in radians, added to a fan's wedge, and per unit of distance to the
+// quick tests that rule a collider out of it.
+constexpr float kWedgeSlack = 1.0e-5f;
 
-struct CellRange {
-    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // inclusive; empty when x1 < x0
-
-    bool operator==(const CellRange&) const = default;
-    bool Empty() const { return x1 < x0; }
-};
-
-int CellOf(float v) { return static_cast<int>(std::floor(v * kInverseCell)); }
-
-std::uint64_t KeyOf(int x, int z) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
+// How far the quick tests' boxes reach past a shape's bounds, so that their
+// rounding never drops a ray the exact test counts: well beyond the exact
+// tests' own rounding near a tangent, which grows with the shape's size, and
+// beyond the rounding of coordinates far from the origin.
+float PadFor(const SolidShape& s) {
+    const glm::vec3 c = glm::abs(s.center);
+    return 1.0e-3f * (1.0f + s.boundingRadius) + 1.0e-5f * std::max({c.x, c.y, c.z});
 }
 
-// Open addressing from a cell to its list of slots. Lists stay once made,
-// so a collider moving over ground it has crossed before allocates nothing.
-class CellTable {
+glm::vec3 InverseOf(glm::vec3 d) {
+    const auto inverse = [](float v) { return std::abs(v) < 1.0e-30f ? kHuge : 1.0f / v; };
+    return {inverse(d.x), inverse(d.y), inverse(d.z)};
+}
+
+// The stretch of a ray from the origin, with these inverse direction
+// components, inside a box given relative to the origin, clipped to
+// [0, maxDistance]: it misses where enter > exit. Every quick ray test goes
+// through here and EntryFrom, so a fan and a single ray decide alike.
+inline void Span(float lowX, float lowY, float lowZ, float highX, float highY, float highZ, glm::vec3 inv,
+                 float maxDistance, float& enter, float& exit) {
+    const float ax = lowX * inv.x;
+    const float bx = highX * inv.x;
+    const float ay = lowY * inv.y;
+    const float by = highY * inv.y;
+    const float az = lowZ * inv.z;
+    const float bz = highZ * inv.z;
+    enter = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::max(std::min(az, bz), 0.0f));
+    exit = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::min(std::max(az, bz), maxDistance));
+}
+
+// Where the ray enters the box, or kMiss. NaN bounds give 0, leaving it to the exact test.
+inline float EntryFrom(float enter, float exit) { return enter > exit ? kMiss : (enter >= 0.0f ? enter : 0.0f); }
+
+// EntryFrom Span for four boxes by field, branch-free so that the compiler
+// can use vector registers. Kept out of line: inlined, it was not.
+[[gnu::noinline]] void BlockEntries(const float* __restrict lowX, const float* __restrict lowY,
+                                    const float* __restrict lowZ, const float* __restrict highX,
+                                    const float* __restrict highY, const float* __restrict highZ, glm::vec3 inv,
+                                    float maxDistance, float* __restrict entries) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        float enter = 0.0f;
+        float exit = 0.0f;
+        Span(lowX[i], lowY[i], lowZ[i], highX[i], highY[i], highZ[i], inv, maxDistance, enter, exit);
+        entries[i] = EntryFrom(enter, exit);
+    }
+}
+
+CellRange CellsOf(glm::vec3 low, glm::vec3 high) {
+    if (!(low.x <= high.x && low.z <= high.z)) return {};  // NaN too
+    const auto cell = [](float v) { return CellGrid::CellOf(std::clamp(v, -kGridReach, kGridReach)); };
+    return {cell(low.x), cell(low.z), cell(high.x), cell(high.z)};
+}
+
+// The hits nearest a ray's origin, kept at the end of `out`: every one at
+// that distance when several tie exactly. Which come first does not matter.
+class NearestHits {
 public:
-    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    explicit NearestHits(std::vector<BackendHit>& out, float maxDistance)
+        : out_(out), first_(out.size()), best_(maxDistance) {}
 
-    std::vector<std::uint32_t>* Find(int x, int z) {
-        return const_cast<std::vector<std::uint32_t>*>(std::as_const(*this).Find(x, z));
-    }
-    const std::vector<std::uint32_t>* Find(int x, int z) const {
-        if (lists_.empty()) return nullptr;
-        const std::uint64_t key = KeyOf(x, z);
-        for (std::size_t i = Hash(key);; i = (i + 1) & mask_) {
-            const std::uint32_t list = index_[i];
-            if (list == kNone) return nullptr;
-            if (keys_[i] == key) return &lists_[list];
-        }
-    }
+    bool found() const { return found_; }
+    float best() const { return best_; }
+    std::size_t count() const { return out_.size() - first_; }
 
-    std::vector<std::uint32_t>& FindOrAdd(int x, int z) {
-        if ((lists_.size() + 1) * 2 > index_.size()) Grow();
-        const std::uint64_t key = KeyOf(x, z);
-        std::size_t i = Hash(key);
-        for (; index_[i] != kNone; i = (i + 1) & mask_) {
-            if (keys_[i] == key) return lists_[index_[i]];
-        }
-        keys_[i] = key;
-        index_[i] = static_cast<std::uint32_t>(lists_.size());
-        return lists_.emplace_back();
+    void Offer(const BackendHit& hit) {
+        if (found_ && hit.distance > best_) return;
+        if (found_ && hit.distance < best_) out_.resize(first_);
+        found_ = true;
+        best_ = hit.distance;
+        out_.push_back(hit);
     }
 
 private:
-    std::size_t Hash(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
-    }
+    std::vector<BackendHit>& out_;
+    std::size_t first_;
+    float best_;
+    bool found_ = false;
+};
 
-    void Grow() {
-        const std::size_t size = std::max<std::size_t>(64, index_.size() * 2);
-        std::vector<std::uint64_t> keys(size);
-        std::vector<std::uint32_t> index(size, kNone);
-        mask_ = size - 1;
-        for (std::size_t i = 0; i < index_.size(); ++i) {
-            if (index_[i] == kNone) continue;
-            std::size_t j = Hash(keys_[i]);
-            while (index[j] != kNone) j = (j + 1) & mask_;
-            keys[j] = keys_[i];
-            index[j] = index_[i];
+// A cone round a fan's middle direction that holds every ray of it, as the
+// cosine and sine of its half-angle; none for fans a hair wide or wider than
+// half a turn, where its bounds do as well.
+struct Wedge {
+    glm::vec3 middle{0.0f};
+    float cosHalf = -1.0f;
+    float sinHalf = 0.0f;
+    bool isCone = false;
+
+    static Wedge Of(std::span<const glm::vec3> directions, glm::vec3 sum) {
+        Wedge w;
+        const float sumLength = glm::length(sum);
+        if (!(sumLength > 1.0e-3f)) return w;
+        w.middle = sum / sumLength;
+        // The widest ray by cosine, and its sine from the cross product, which
+        // is exact where a cosine near 1 is blunt.
+        glm::vec3 widest = w.middle;
+        float c = 1.0f;
+        for (const glm::vec3 d : directions) {
+            const float dc = glm::dot(d, w.middle);
+            if (dc < c) {
+                c = dc;
+                widest = d;
+            }
         }
-        keys_ = std::move(keys);
-        index_ = std::move(index);
+        const float s = glm::length(glm::cross(widest, w.middle));
+        if (!(c > 0.0f && s > 1.0e-4f)) return w;
+        // Cosines a few roundings apart can pick a ray up to 4e-7 / s narrower than the widest.
+        const float slack = kWedgeSlack + 4.0e-7f / s;
+        const float cosSlack = std::cos(slack);
+        const float sinSlack = std::sin(slack);
+        w.cosHalf = c * cosSlack - s * sinSlack;
+        w.sinHalf = s * cosSlack + c * sinSlack;
+        w.isCone = true;
+        return w;
     }
 
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint32_t> index_;  // into lists_, kNone when the entry is free
-    std::vector<std::vector<std::uint32_t>> lists_;
-    std::size_t mask_ = 0;
+    // True only when a ball this far from the origin clears the cone. The
+    // distance to the cone's edge line in the plane through its axis and the
+    // ball is never more than the distance to the cone itself.
+    bool Clears(glm::vec3 offset, float radius) const {
+        const float along = glm::dot(offset, middle);
+        const float across = glm::length(offset - middle * along);
+        return across * cosHalf - along * sinHalf > radius + kWedgeSlack * (std::abs(along) + across);
+    }
 };
 
 class PerceptionBackend final : public PhysicsBackend {
@@ -105,24 +164,23 @@ public:
     void Insert(std::uint32_t slot, const WorldShape& shape) override {
         if (slot >= bodies_.size()) {
             bodies_.resize(slot + 1);
-            spheres_.resize(slot + 1);
+            probes_.resize(slot + 1);
+            groups_.resize(slot + 1, SlotFilter::kAllGroups);
             marks_.resize(slot + 1, 0);
         }
-        Body& body = bodies_[slot];
-        body = Body{SolidShape::From(shape), {}, false, true};
-        spheres_[slot] = BoundingSphere{body.shape.center, body.shape.boundingRadius};
+        bodies_[slot] = Body{SolidShape::From(shape), {}, false, true};
+        probes_[slot] = Probe::Of(bodies_[slot].shape);
+        groups_[slot] = SlotFilter::kAllGroups;
         Place(slot);
     }
 
     void Update(std::uint32_t slot, const WorldShape& shape) override {
         Body& body = bodies_[slot];
-        const CellRange oldCells = body.cells;
-        const bool wasLarge = body.isLarge;
         body.shape = SolidShape::From(shape);
-        spheres_[slot] = BoundingSphere{body.shape.center, body.shape.boundingRadius};
+        probes_[slot] = Probe::Of(body.shape);
         CellRange cells;
-        const bool large = !CellsFor(body.shape, cells);
-        if (large == wasLarge && cells == oldCells) return;
+        const bool fits = CellsFor(probes_[slot], cells);
+        if (body.isLarge ? !fits : fits && cells == body.cells) return;
         Unplace(slot);
         Place(slot);
     }
@@ -132,11 +190,19 @@ public:
         bodies_[slot].isUsed = false;
     }
 
+    void SetGroups(std::uint32_t slot, std::uint32_t groups) override {
+        if (groups_[slot] == groups) return;
+        groups_[slot] = groups;
+        const Body& body = bodies_[slot];
+        if (body.isUsed && !body.isLarge) grid_.RefreshGroups(body.cells, groups_);
+    }
+
     void OverlapSphere(glm::vec3 center, float radius, const SlotFilter& filter,
                        std::vector<std::uint32_t>& out) override {
+        const std::uint32_t groups = filter.Groups();
         const std::uint32_t mark = NextMark();
         const auto visit = [&](std::uint32_t slot) {
-            if (marks_[slot] == mark) return;
+            if ((groups_[slot] & groups) == 0 || marks_[slot] == mark) return;
             marks_[slot] = mark;
             const SolidShape& shape = bodies_[slot].shape;
             const glm::vec3 nearest = glm::clamp(center, shape.boundsMin, shape.boundsMax);
@@ -144,39 +210,43 @@ public:
             if (glm::dot(offset, offset) > radius * radius) return;
             if (SphereTouches(shape, center, radius) && filter.Accepts(slot)) out.push_back(slot);
         };
-        ForEachIn(center - glm::vec3(radius), center + glm::vec3(radius), visit);
+        ForEachIn(center - glm::vec3(radius), center + glm::vec3(radius), groups, visit);
     }
 
     void Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SlotFilter& filter,
                  std::vector<BackendHit>& out) override {
+        const glm::vec3 inv = InverseOf(direction);
         const auto visit = [&](std::uint32_t slot) {
+            if (EntryOf(slot, origin, inv, maxDistance) == kMiss || !filter.Accepts(slot)) return;
             BackendHit hit;
-            if (Test(slot, origin, direction, maxDistance, filter, hit)) out.push_back(hit);
+            if (Exact(slot, origin, direction, maxDistance, hit)) out.push_back(hit);
         };
-        WalkRay(origin, direction, maxDistance, visit, [](float) { return false; });
+        WalkRay(origin, direction, maxDistance, filter.Groups(), visit, [](float) { return false; });
     }
 
+    // Each collider's exact test runs with the whole ray's reach, and only
+    // then is its distance held against the best so far: the answer does
+    // not depend on the order colliders come in, so a fan's rays, which meet
+    // them in another order, give exactly the same.
     void RaycastNearest(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SlotFilter& filter,
                         std::vector<BackendHit>& out) override {
-        const std::size_t first = out.size();
-        float best = maxDistance;
-        bool found = false;
+        const glm::vec3 inv = InverseOf(direction);
+        NearestHits nearest(out, maxDistance);
         const auto visit = [&](std::uint32_t slot) {
+            const float entry = EntryOf(slot, origin, inv, maxDistance);
+            if (entry == kMiss || (nearest.found() && entry > nearest.best()) || !filter.Accepts(slot)) return;
             BackendHit hit;
-            if (!Test(slot, origin, direction, best, filter, hit)) return;
-            if (found && hit.distance < best) out.resize(first);
-            found = true;
-            best = hit.distance;
-            out.push_back(hit);
+            if (Exact(slot, origin, direction, maxDistance, hit)) nearest.Offer(hit);
         };
         // Nothing in a later cell can be nearer than a hit before that cell starts.
-        WalkRay(origin, direction, maxDistance, visit, [&](float cellExit) { return found && best < cellExit; });
+        WalkRay(origin, direction, maxDistance, filter.Groups(), visit,
+                [&](float cellExit) { return nearest.found() && nearest.best() < cellExit; });
     }
 
     // One gather for the whole fan: the colliders under its bounds, within
-    // reach and inside its wedge, that pass the filter; then every ray
-    // against only those, with their offsets from the origin laid out for a
-    // quick test first.
+    // reach and inside its wedge, that pass the filter, their padded boxes
+    // laid out by field. Then each ray takes those its box test lets
+    // through, nearest entry first, until the next one enters beyond its hit.
     void RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
                     const SlotFilter& filter, std::vector<BackendHit>& out,
                     std::vector<std::uint32_t>& perRay) override {
@@ -188,89 +258,42 @@ public:
             high = glm::max(high, origin + direction * maxDistance);
             sum += direction;
         }
-        // The wedge: a middle direction and the widest angle from it, as a cosine.
-        const float sumLength = glm::length(sum);
-        const glm::vec3 middle = sumLength > 1.0e-3f ? sum / sumLength : glm::vec3(0.0f);
-        float cosHalf = sumLength > 1.0e-3f ? 1.0f : -1.0f;
-        for (const glm::vec3 direction : directions) cosHalf = std::min(cosHalf, glm::dot(direction, middle));
-        const float sinHalf = std::sqrt(std::max(0.0f, 1.0f - cosHalf * cosHalf));
-
+        const Wedge wedge = Wedge::Of(directions, sum);
+        const float reach = maxDistance + 1.0e-5f * (1.0f + maxDistance);
+        const std::uint32_t groups = filter.Groups();
         const std::uint32_t mark = NextMark();
         fan_.Clear();
-        ForEachIn(low, high, [&](std::uint32_t slot) {
-            if (marks_[slot] == mark) return;
+        ForEachIn(low, high, groups, [&](std::uint32_t slot) {
+            if ((groups_[slot] & groups) == 0 || marks_[slot] == mark) return;
             marks_[slot] = mark;
-            const BoundingSphere& sphere = spheres_[slot];
-            const float radius = sphere.radius;
-            const glm::vec3 offset = sphere.center - origin;
-            const float distance2 = glm::dot(offset, offset);
-            const float reach = maxDistance + radius;
-            if (distance2 > reach * reach) return;
-            if (distance2 > radius * radius) {
-                // Outside the wedge widened by the angle the shape covers: cos(half + cover).
-                const float distance = std::sqrt(distance2);
-                const float sinCover = radius / distance;
-                const float cosCover = std::sqrt(1.0f - sinCover * sinCover);
-                if (cosHalf > -cosCover &&
-                    glm::dot(offset, middle) < distance * (cosHalf * cosCover - sinHalf * sinCover)) {
-                    return;
-                }
-            }
+            const Probe& probe = probes_[slot];
+            const glm::vec3 nearest = glm::clamp(origin, probe.low, probe.high) - origin;
+            if (glm::dot(nearest, nearest) > reach * reach) return;
+            if (wedge.isCone && wedge.Clears(probe.middle - origin, probe.reach)) return;
             if (!filter.Accepts(slot)) return;
-            fan_.Add(slot, offset, radius);
+            fan_.Add(slot, probe.low - origin, probe.high - origin, glm::dot(nearest, nearest));
         });
 
-        const std::size_t count = fan_.slot.size();
-        fan_.Pad();
-        const std::size_t padded = fan_.x.size();
-        const float* __restrict x = fan_.x.data();
-        const float* __restrict y = fan_.y.data();
-        const float* __restrict z = fan_.z.data();
-        const float* __restrict distance2 = fan_.distance2.data();
-        const float* __restrict radius = fan_.radius.data();
-        float* __restrict alongs = fan_.along.data();
-        float* __restrict misses = fan_.misses.data();
+        fan_.Lay();
+        const std::size_t blocks = fan_.blockNear2.size();
         for (const glm::vec3 d : directions) {
-            // Branch-free over every candidate in blocks of four first, so the
-            // compiler can use vector registers; the few that pass get the exact test.
-            for (std::size_t block = 0; block < padded; block += FanCandidates::kBlock) {
-                for (std::size_t i = block; i < block + FanCandidates::kBlock; ++i) {
-                    const float along = x[i] * d.x + y[i] * d.y + z[i] * d.z;
-                    const float r = radius[i];
-                    alongs[i] = along;
-                    // Behind, beyond, and off to the side: near when none is above 0.
-                    const float behind = -r - along;
-                    const float beyond = along - r - maxDistance;
-                    const float aside = distance2[i] - along * along - r * r;
-                    misses[i] = std::max(behind, std::max(beyond, aside));
+            const glm::vec3 inv = InverseOf(d);
+            NearestHits nearest(out, maxDistance);
+            float limit = maxDistance;
+            for (std::size_t block = 0; block < blocks; ++block) {
+                // The boxes come nearest first: none beyond here can hold a hit nearer than this one.
+                if (nearest.found() && fan_.blockNear2[block] > limit * limit * (1.0f + 1.0e-4f)) break;
+                float entries[FanCandidates::kBlock];
+                fan_.Enter(block, inv, maxDistance, entries);
+                for (std::size_t j = 0; j < FanCandidates::kBlock; ++j) {
+                    if (!(entries[j] <= limit)) continue;
+                    BackendHit hit;
+                    if (!Exact(fan_.slot[block * FanCandidates::kBlock + j], origin, d, maxDistance, hit)) continue;
+                    nearest.Offer(hit);
+                    limit = nearest.best();
                 }
             }
-            // Nearest bounding sphere first: once a hit is found, the rest are mostly beyond it.
-            fan_.order.clear();
-            for (std::uint32_t i = 0; i < count; ++i) {
-                if (!(misses[i] <= 0.0f)) continue;
-                fan_.order.push_back(i);
-                for (std::size_t j = fan_.order.size() - 1;
-                     j > 0 && alongs[fan_.order[j]] - radius[fan_.order[j]] <
-                                  alongs[fan_.order[j - 1]] - radius[fan_.order[j - 1]];
-                     --j) {
-                    std::swap(fan_.order[j], fan_.order[j - 1]);
-                }
-            }
-            const std::size_t first = out.size();
-            float best = maxDistance;
-            bool found = false;
-            for (const std::uint32_t i : fan_.order) {
-                const float along = alongs[i];
-                if (along - radius[i] > best) break;
-                BackendHit hit;
-                if (!Exact(fan_.slot[i], origin, d, along, best, hit)) continue;
-                if (found && hit.distance < best) out.resize(first);
-                found = true;
-                best = hit.distance;
-                out.push_back(hit);
-            }
-            perRay.push_back(static_cast<std::uint32_t>(out.size() - first));
+            perRay.push_back(static_cast<std::uint32_t>(nearest.count()));
         }
     }
 
@@ -290,7 +313,7 @@ public:
                 }
                 if (Penetrate(shape, other) && filter.Accepts(trigger, slot)) out.emplace_back(trigger, slot);
             };
-            ForEachIn(shape.boundsMin, shape.boundsMax, visit);
+            ForEachIn(shape.boundsMin, shape.boundsMax, SlotFilter::kAllGroups, visit);
         }
     }
 
@@ -302,56 +325,105 @@ private:
         bool isUsed = false;
     };
 
-    // False when the shape belongs in the list of large or far colliders.
-    static bool CellsFor(const SolidShape& shape, CellRange& cells) {
-        const glm::vec3 low = shape.boundsMin - glm::vec3(kCellMargin);
-        const glm::vec3 high = shape.boundsMax + glm::vec3(kCellMargin);
+    // What the quick ray tests read, worked out when the shape changes rather
+    // than per query, and kept apart from the shapes so that it stays in cache.
+    struct Probe {
+        glm::vec3 low{0.0f};  // the shape's bounds, padded
+        glm::vec3 high{0.0f};
+        glm::vec3 middle{0.0f};  // their centre
+        float reach = 0.0f;      // from the centre to a corner
+
+        static Probe Of(const SolidShape& shape) {
+            const float pad = PadFor(shape);
+            Probe p;
+            p.low = shape.boundsMin - glm::vec3(pad);
+            p.high = shape.boundsMax + glm::vec3(pad);
+            p.middle = (p.low + p.high) * 0.5f;
+            p.reach = glm::length(p.high - p.low) * 0.5f * (1.0f + 1.0e-5f);
+            return p;
+        }
+    };
+
+    // A fan's gathered colliders, nearest first, by field in blocks of four
+    // so that the box test runs down arrays.
+    struct FanCandidates {
+        static constexpr std::size_t kBlock = 4;
+
+        struct Gathered {
+            float near2 = 0.0f;  // squared distance from the origin to the padded box
+            std::uint32_t slot = 0;
+            glm::vec3 low{0.0f};
+            glm::vec3 high{0.0f};
+        };
+        std::vector<Gathered> gathered;
+
+        std::vector<std::uint32_t> slot;                           // padding: never read
+        std::vector<float> lowX, lowY, lowZ, highX, highY, highZ;  // padded box, from the origin
+        std::vector<float> blockNear2;                             // the nearest box of each block
+
+        void Clear() { gathered.clear(); }
+        void Add(std::uint32_t s, glm::vec3 low, glm::vec3 high, float near2) {
+            // NaN bounds sort first, where nothing is passed over for them.
+            gathered.push_back({near2 >= 0.0f ? near2 : 0.0f, s, low, high});
+        }
+        // Sorts what was gathered and lays it out, filled up to whole blocks with boxes no ray reaches.
+        void Lay() {
+            std::sort(gathered.begin(), gathered.end(),
+                      [](const Gathered& a, const Gathered& b) { return a.near2 < b.near2; });
+            const std::size_t padded = (gathered.size() + kBlock - 1) / kBlock * kBlock;
+            for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->assign(padded, 1.0e30f);
+            slot.assign(padded, 0);
+            for (std::size_t i = 0; i < gathered.size(); ++i) {
+                const Gathered& g = gathered[i];
+                slot[i] = g.slot;
+                lowX[i] = g.low.x;
+                lowY[i] = g.low.y;
+                lowZ[i] = g.low.z;
+                highX[i] = g.high.x;
+                highY[i] = g.high.y;
+                highZ[i] = g.high.z;
+            }
+            blockNear2.clear();
+            for (std::size_t i = 0; i < gathered.size(); i += kBlock) blockNear2.push_back(gathered[i].near2);
+        }
+        // Where one ray enters each box of a block, or kMiss.
+        void Enter(std::size_t block, glm::vec3 inv, float maxDistance, float* entries) const {
+            const std::size_t i = block * kBlock;
+            BlockEntries(&lowX[i], &lowY[i], &lowZ[i], &highX[i], &highY[i], &highZ[i], inv, maxDistance, entries);
+        }
+    };
+
+    // False when the collider belongs in the list of large or far ones.
+    static bool CellsFor(const Probe& probe, CellRange& cells) {
+        const glm::vec3 low = probe.low - glm::vec3(kCellMargin);
+        const glm::vec3 high = probe.high + glm::vec3(kCellMargin);
         // Written so that NaN bounds fail too.
         if (!(low.x >= -kGridReach && low.z >= -kGridReach && high.x <= kGridReach && high.z <= kGridReach)) {
             return false;
         }
-        cells = {CellOf(low.x), CellOf(low.z), CellOf(high.x), CellOf(high.z)};
-        return (cells.x1 - cells.x0 + 1) * (cells.z1 - cells.z0 + 1) <= kMaxCells;
+        cells = CellsOf(low, high);
+        return cells.Count() <= kMaxCellsEach;
     }
 
     void Place(std::uint32_t slot) {
         Body& body = bodies_[slot];
-        body.isLarge = !CellsFor(body.shape, body.cells);
+        body.isLarge = !CellsFor(probes_[slot], body.cells) || !grid_.Add(slot, groups_[slot], body.cells);
         if (body.isLarge) {
             body.cells = {};
             large_.push_back(slot);
-            return;
-        }
-        const CellRange& c = body.cells;
-        for (int x = c.x0; x <= c.x1; ++x) {
-            for (int z = c.z0; z <= c.z1; ++z) cells_.FindOrAdd(x, z).push_back(slot);
-        }
-        if (occupied_.Empty()) {
-            occupied_ = c;
-        } else {
-            occupied_ = {std::min(occupied_.x0, c.x0), std::min(occupied_.z0, c.z0), std::max(occupied_.x1, c.x1),
-                         std::max(occupied_.z1, c.z1)};
         }
     }
 
     void Unplace(std::uint32_t slot) {
-        Body& body = bodies_[slot];
-        const auto drop = [slot](std::vector<std::uint32_t>& list) {
-            const auto it = std::find(list.begin(), list.end(), slot);
-            if (it == list.end()) return;
-            *it = list.back();
-            list.pop_back();
-        };
-        if (body.isLarge) {
-            drop(large_);
+        const Body& body = bodies_[slot];
+        if (!body.isLarge) {
+            grid_.Remove(slot, body.cells, groups_);
             return;
         }
-        const CellRange& c = body.cells;
-        for (int x = c.x0; x <= c.x1; ++x) {
-            for (int z = c.z0; z <= c.z1; ++z) {
-                if (auto* list = cells_.Find(x, z)) drop(*list);
-            }
-        }
+        const auto it = std::find(large_.begin(), large_.end(), slot);
+        if (it == large_.end()) return;
+        *it = large_.back();
+        large_.pop_back();
     }
 
     std::uint32_t NextMark() {
@@ -362,46 +434,30 @@ private:
         return mark_;
     }
 
-    // Every collider whose cells meet the box's, each at least once.
+    // Every collider whose cells meet the box's, each at least once, but for
+    // those in cells holding none of `groups`.
     template <class Visit>
-    void ForEachIn(glm::vec3 low, glm::vec3 high, Visit&& visit) {
+    void ForEachIn(glm::vec3 low, glm::vec3 high, std::uint32_t groups, Visit&& visit) {
         for (const std::uint32_t slot : large_) visit(slot);
-        if (occupied_.Empty() || !(low.x <= high.x && low.z <= high.z)) return;
-        // Clamped to where colliders are, so a huge query costs no more than a scan.
-        const int x0 = std::max(CellOf(std::max(low.x, -kGridReach)), occupied_.x0);
-        const int z0 = std::max(CellOf(std::max(low.z, -kGridReach)), occupied_.z0);
-        const int x1 = std::min(CellOf(std::min(high.x, kGridReach)), occupied_.x1);
-        const int z1 = std::min(CellOf(std::min(high.z, kGridReach)), occupied_.z1);
-        for (int x = x0; x <= x1; ++x) {
-            for (int z = z0; z <= z1; ++z) {
-                if (const auto* list = cells_.Find(x, z)) {
-                    for (const std::uint32_t slot : *list) visit(slot);
-                }
-            }
-        }
+        grid_.ForEachIn(CellsOf(low, high), groups, visit);
     }
 
-    // A cheap test against the shape's bounding sphere, then the filter (in a
-    // crowd most candidates are on the wrong layer), then the exact test.
-    bool Test(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, float maxDistance, const SlotFilter& filter,
-              BackendHit& hit) {
-        const BoundingSphere& sphere = spheres_[slot];
-        const glm::vec3 offset = sphere.center - origin;
-        const float along = glm::dot(offset, direction);
-        const float reach = sphere.radius;
-        if (along + reach < 0.0f || along - reach > maxDistance) return false;
-        const glm::vec3 across = offset - direction * along;
-        if (glm::dot(across, across) > reach * reach || !filter.Accepts(slot)) return false;
-        return Exact(slot, origin, direction, along, maxDistance, hit);
+    float EntryOf(std::uint32_t slot, glm::vec3 origin, glm::vec3 inv, float maxDistance) const {
+        const Probe& p = probes_[slot];
+        const glm::vec3 low = p.low - origin;
+        const glm::vec3 high = p.high - origin;
+        float enter = 0.0f;
+        float exit = 0.0f;
+        Span(low.x, low.y, low.z, high.x, high.y, high.z, inv, maxDistance, enter, exit);
+        return EntryFrom(enter, exit);
     }
 
-    // `along` is how far along the ray the shape's centre lies. A far origin
-    // is first moved up close to the bounding sphere, which keeps the
+    // A far origin is first moved up close to the shape, which keeps the
     // quadratics well conditioned for long rays; it stops short of the
-    // sphere, as an origin moved onto the surface could round to inside it.
-    bool Exact(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, float along, float maxDistance,
-               BackendHit& hit) {
+    // bounding sphere, as an origin moved onto the surface could round to inside it.
+    bool Exact(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, float maxDistance, BackendHit& hit) const {
         const SolidShape& shape = bodies_[slot].shape;
+        const float along = glm::dot(shape.center - origin, direction);
         const float shift = std::max(along - shape.boundingRadius - 1.0f, 0.0f);
         RayEntry entry;
         if (!RayEnters(shape, origin + direction * shift, direction, maxDistance - shift, entry)) return false;
@@ -415,27 +471,30 @@ private:
     // Visits the colliders of each cell the ray crosses, in order along the
     // ray, each collider once; stops early when `done(cellExit)` says so.
     template <class Visit, class Done>
-    void WalkRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, Visit&& visit, Done&& done) {
+    void WalkRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t groups, Visit&& visit,
+                 Done&& done) {
         const std::uint32_t mark = NextMark();
         const auto once = [&](std::uint32_t slot) {
-            if (marks_[slot] == mark) return;
+            if ((groups_[slot] & groups) == 0 || marks_[slot] == mark) return;
             marks_[slot] = mark;
             visit(slot);
         };
         for (const std::uint32_t slot : large_) once(slot);
-        if (occupied_.Empty() || !std::isfinite(origin.x) || !std::isfinite(origin.z)) return;
+        const CellRange& occupied = grid_.occupied();
+        if (occupied.Empty() || !std::isfinite(origin.x) || !std::isfinite(origin.z)) return;
 
         // Clip the ray to the cells that hold colliders.
+        constexpr float kCell = CellGrid::kCellSize;
         float start = 0.0f;
         float end = maxDistance;
-        const float lowX = static_cast<float>(occupied_.x0) * kCellSize;
-        const float highX = static_cast<float>(occupied_.x1 + 1) * kCellSize;
-        const float lowZ = static_cast<float>(occupied_.z0) * kCellSize;
-        const float highZ = static_cast<float>(occupied_.z1 + 1) * kCellSize;
-        const auto clip = [&](float o, float d, float low, float high) {
-            if (d == 0.0f) return o >= low && o <= high;
-            float near = (low - o) / d;
-            float far = (high - o) / d;
+        const float lowX = static_cast<float>(occupied.x0) * kCell;
+        const float highX = static_cast<float>(occupied.x1 + 1) * kCell;
+        const float lowZ = static_cast<float>(occupied.z0) * kCell;
+        const float highZ = static_cast<float>(occupied.z1 + 1) * kCell;
+        const auto clip = [&](float o, float d, float lowEdge, float highEdge) {
+            if (d == 0.0f) return o >= lowEdge && o <= highEdge;
+            float near = (lowEdge - o) / d;
+            float far = (highEdge - o) / d;
             if (near > far) std::swap(near, far);
             start = std::max(start, near);
             end = std::min(end, far);
@@ -444,21 +503,19 @@ private:
         if (!clip(origin.x, direction.x, lowX, highX) || !clip(origin.z, direction.z, lowZ, highZ)) return;
 
         const glm::vec3 entry = origin + direction * start;
-        int x = std::clamp(CellOf(entry.x), occupied_.x0, occupied_.x1);
-        int z = std::clamp(CellOf(entry.z), occupied_.z0, occupied_.z1);
+        int x = std::clamp(CellGrid::CellOf(entry.x), occupied.x0, occupied.x1);
+        int z = std::clamp(CellGrid::CellOf(entry.z), occupied.z0, occupied.z1);
         const int stepX = direction.x > 0.0f ? 1 : (direction.x < 0.0f ? -1 : 0);
         const int stepZ = direction.z > 0.0f ? 1 : (direction.z < 0.0f ? -1 : 0);
         // Worked out from the cell each time rather than summed, so long rays do not drift.
         const auto boundary = [](int cell, int step, float o, float d) {
             if (step == 0) return INFINITY;
-            return (static_cast<float>(cell + (step > 0 ? 1 : 0)) * kCellSize - o) / d;
+            return (static_cast<float>(cell + (step > 0 ? 1 : 0)) * kCell - o) / d;
         };
         float nextX = boundary(x, stepX, origin.x, direction.x);
         float nextZ = boundary(z, stepZ, origin.z, direction.z);
         while (true) {
-            if (const auto* list = cells_.Find(x, z)) {
-                for (const std::uint32_t slot : *list) once(slot);
-            }
+            grid_.ForEachAt(x, z, groups, once);
             const float cellExit = std::min(nextX, nextZ);
             if (done(cellExit) || !(cellExit <= end)) return;
             if (nextX < nextZ) {
@@ -468,58 +525,15 @@ private:
                 z += stepZ;
                 nextZ = boundary(z, stepZ, origin.z, direction.z);
             }
-            if (x < occupied_.x0 || x > occupied_.x1 || z < occupied_.z0 || z > occupied_.z1) return;
+            if (x < occupied.x0 || x > occupied.x1 || z < occupied.z0 || z > occupied.z1) return;
         }
     }
 
-    // A fan's gathered colliders, by field, so the quick test runs down arrays.
-    struct FanCandidates {
-        std::vector<std::uint32_t> slot;
-        std::vector<float> x, y, z;  // offset of the bounding sphere's centre from the origin
-        std::vector<float> distance2, radius;
-        std::vector<float> along;          // per ray: the centre's distance along it
-        std::vector<float> misses;         // per ray: > 0 when the quick test rules it out
-        std::vector<std::uint32_t> order;  // per ray: those that passed, nearest first
-
-        static constexpr std::size_t kBlock = 4;
-
-        // Fills up to whole blocks with entries that never pass.
-        void Pad() {
-            while (x.size() % kBlock != 0) {
-                x.push_back(0.0f);
-                y.push_back(0.0f);
-                z.push_back(0.0f);
-                distance2.push_back(INFINITY);
-                radius.push_back(0.0f);
-            }
-            along.resize(x.size());
-            misses.resize(x.size());
-        }
-        void Clear() {
-            for (auto* v : {&x, &y, &z, &distance2, &radius}) v->clear();
-            slot.clear();
-        }
-        void Add(std::uint32_t s, glm::vec3 offset, float r) {
-            slot.push_back(s);
-            x.push_back(offset.x);
-            y.push_back(offset.y);
-            z.push_back(offset.z);
-            distance2.push_back(glm::dot(offset, offset));
-            radius.push_back(r);
-        }
-    };
-
-    // Kept apart from the shapes so that quick tests over many colliders stay in cache.
-    struct BoundingSphere {
-        glm::vec3 center{0.0f};
-        float radius = 0.0f;
-    };
-
-    std::vector<Body> bodies_;             // by slot
-    std::vector<BoundingSphere> spheres_;  // by slot
-    CellTable cells_;
+    std::vector<Body> bodies_;           // by slot
+    std::vector<Probe> probes_;          // by slot
+    std::vector<std::uint32_t> groups_;  // by slot
+    CellGrid grid_;
     std::vector<std::uint32_t> large_;  // slots kept out of the grid
-    CellRange occupied_;                // every cell a collider was ever placed in lies inside
     std::vector<std::uint32_t> marks_;  // by slot: the query that last looked at it
     std::uint32_t mark_ = 0;
     FanCandidates fan_;  // scratch for RaycastFan

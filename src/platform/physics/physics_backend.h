@@ -21,6 +21,11 @@ class SlotFilter {
 public:
     virtual ~SlotFilter() = default;
     virtual bool Accepts(std::uint32_t slot) const = 0;
+    // Accepts is false for every slot whose groups (see SetGroups) share no
+    // bit with these, so a backend may pass such slots over unasked.
+    virtual std::uint32_t Groups() const { return kAllGroups; }
+
+    static constexpr std::uint32_t kAllGroups = ~std::uint32_t{0};
 };
 
 class PairFilter {
@@ -45,6 +50,9 @@ public:
     virtual void Insert(std::uint32_t slot, const WorldShape& shape) = 0;
     virtual void Update(std::uint32_t slot, const WorldShape& shape) = 0;
     virtual void Erase(std::uint32_t slot) = 0;
+    // Bits the world sorts a collider by (its layer), for SlotFilter::Groups.
+    // A slot is in every group from Insert until this is called for it.
+    virtual void SetGroups(std::uint32_t /*slot*/, std::uint32_t /*groups*/) {}
 
     // Appends each accepted collider the sphere touches, once, in any order.
     virtual void OverlapSphere(glm::vec3 center, float radius, const SlotFilter& filter,

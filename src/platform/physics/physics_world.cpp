@@ -47,6 +47,7 @@ public:
         if (!Live(*c)) return false;
         return !rayOrigin_ || !entry.shape.Contains(*rayOrigin_);
     }
+    std::uint32_t Groups() const override { return mask_; }
 
 private:
     const PhysicsWorld& world_;
@@ -97,6 +98,8 @@ void PhysicsWorld::Add(Collider& collider) {
     collider.world_ = this;
     collider.slot_ = slot;
     backend_->Insert(slot, entry.shape);
+    entry.groups = Layers::Bit(collider.gameObject().layer());
+    backend_->SetGroups(slot, entry.groups);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -117,6 +120,7 @@ void PhysicsWorld::MarkShapeChanged(Collider& collider) {
 }
 
 void PhysicsWorld::Sync() {
+    if (GameObject::LatestLayerChangeStamp() != syncedLayerStamp_) SyncGroups();
     const std::uint64_t latest = Transform::LatestChangeStamp();
     if (latest == syncedStamp_ && !shapesChanged_) return;
     for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
@@ -131,6 +135,19 @@ void PhysicsWorld::Sync() {
     }
     syncedStamp_ = latest;
     shapesChanged_ = false;
+}
+
+// Layers are read live by the query filter; the backend only sorts by them.
+void PhysicsWorld::SyncGroups() {
+    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+        Entry& entry = entries_[slot];
+        if (!entry.collider) continue;
+        const LayerMask groups = Layers::Bit(entry.collider->gameObject().layer());
+        if (groups == entry.groups) continue;
+        entry.groups = groups;
+        backend_->SetGroups(slot, groups);
+    }
+    syncedLayerStamp_ = GameObject::LatestLayerChangeStamp();
 }
 
 void PhysicsWorld::BeforeUpdate() {

@@ -80,6 +80,7 @@ private:
     struct Entry {
         Collider* collider = nullptr;
         WorldShape shape;
+        LayerMask groups = 0;  // the layer the backend was last told of
         bool shapeChanged = false;
     };
     struct Contact {
@@ -93,6 +94,7 @@ private:
     void Remove(Collider& collider);
     void MarkShapeChanged(Collider& collider);
     void Sync();
+    void SyncGroups();
     void FindContacts();
     void Deliver(const Handle<Collider>& self, const Handle<Collider>& other);
     void CastRay(const Ray& ray, float maxDistance, LayerMask mask, bool includeTriggers, bool nearestOnly);
@@ -101,6 +103,7 @@ private:
     std::vector<Entry> entries_;  // by slot
     std::vector<std::uint32_t> freeSlots_;
     std::uint64_t syncedStamp_ = 0;
+    std::uint64_t syncedLayerStamp_ = 0;
     bool shapesChanged_ = false;
     // Pairs touching at the last pass, sorted by creation orders.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;

@@ -163,14 +163,47 @@ bool RayEntersSphere(glm::vec3 center, float radius, glm::vec3 origin, glm::vec3
     return true;
 }
 
+// From outside, a ray enters the infinite cylinder round the axis at most
+// once, and where it does along the axis says which part of the capsule it
+// can meet first: the side between the caps, or the cap on the end it enters
+// beyond. Worked out from how near the ray passes the axis, which rounds no
+// worse for long rays than for short ones.
 bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction, float& t, glm::vec3& normal) {
     const glm::vec3 fromCenter = origin - s.center;
     if (glm::dot(fromCenter, fromCenter) < s.boundingRadius * s.boundingRadius &&
         PointSegmentDistance2(origin, s.segmentA, s.segmentB) < s.radius * s.radius) {
         return false;
     }
-    // From outside, the first entry into the capsule is the first entry into
-    // one of its parts: the two cap spheres and the side of the cylinder.
+    const float r2 = s.radius * s.radius;
+    const glm::vec3 u = s.axisUnit;
+    const glm::vec3 offset = origin - s.segmentA;
+    const float offsetAlong = glm::dot(offset, u);
+    const float directionAlong = glm::dot(direction, u);
+    const glm::vec3 dAcross = direction - u * directionAlong;
+    const float qa = glm::dot(dAcross, dAcross);
+    if (s.axisLength > 0.0f && qa > kParallel) {
+        const glm::vec3 oAcross = offset - u * offsetAlong;
+        const float inverse = 1.0f / qa;
+        const float closest = -glm::dot(oAcross, dAcross) * inverse;  // where the ray passes nearest the axis
+        const glm::vec3 gap = oAcross + dAcross * closest;
+        const float h = (r2 - glm::dot(gap, gap)) * inverse;
+        if (!(h >= 0.0f)) return false;
+        const float enter = closest - std::sqrt(h);
+        // Along the axis where the ray enters the cylinder, or where it starts if that is inside.
+        const float y = offsetAlong + directionAlong * std::max(enter, 0.0f);
+        if (y > 0.0f && y < s.axisLength) {
+            // Starting inside the side's surface rounds to here: a hit only when heading in.
+            if (enter < 0.0f && !(closest > 0.0f)) return false;
+            t = std::max(enter, 0.0f);
+            normal = glm::normalize(origin + direction * t - (s.segmentA + u * y));
+            return true;
+        }
+        const glm::vec3 cap = y <= 0.0f ? s.segmentA : s.segmentB;
+        if (!RayEntersSphere(cap, s.radius, origin, direction, t)) return false;
+        normal = glm::normalize(origin + direction * t - cap);
+        return true;
+    }
+    // Along the axis, or a capsule that is a sphere: the nearer cap entered.
     bool found = false;
     glm::vec3 nearest{0.0f};
     for (const glm::vec3 cap : {s.segmentA, s.segmentB}) {
@@ -179,27 +212,6 @@ bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction
             found = true;
             t = capT;
             nearest = cap;
-        }
-    }
-    const glm::vec3 axis = s.segmentB - s.segmentA;
-    const float length = glm::length(axis);
-    if (length > 0.0f) {
-        const glm::vec3 u = axis / length;
-        const glm::vec3 offset = origin - s.segmentA;
-        const glm::vec3 dAcross = direction - u * glm::dot(direction, u);
-        const glm::vec3 oAcross = offset - u * glm::dot(offset, u);
-        const float qa = glm::dot(dAcross, dAcross);
-        const float qb = glm::dot(oAcross, dAcross);
-        const float qc = glm::dot(oAcross, oAcross) - s.radius * s.radius;
-        const float h = qb * qb - qa * qc;
-        if (qa > kParallel && h >= 0.0f) {
-            const float sideT = std::max((-qb - std::sqrt(h)) / qa, 0.0f);
-            const float y = glm::dot(offset + direction * sideT, u);
-            if (qb <= 0.0f && y > 0.0f && y < length && (!found || sideT < t)) {
-                found = true;
-                t = sideT;
-                nearest = s.segmentA + u * y;
-            }
         }
     }
     if (!found) return false;
@@ -260,6 +272,8 @@ SolidShape SolidShape::From(const WorldShape& shape) {
             s.boundsMin = glm::min(s.segmentA, s.segmentB) - glm::vec3(shape.radius);
             s.boundsMax = glm::max(s.segmentA, s.segmentB) + glm::vec3(shape.radius);
             s.boundingRadius = shape.halfSegment + shape.radius;
+            s.axisLength = glm::length(s.segmentB - s.segmentA);
+            if (s.axisLength > 0.0f) s.axisUnit = (s.segmentB - s.segmentA) / s.axisLength;
             break;
         }
         case ShapeKind::Box: {

@@ -15,6 +15,8 @@ struct SolidShape {
     float radius = 0.0f;       // sphere and capsule
     glm::vec3 segmentA{0.0f};  // capsule: cap centres (both the centre for a sphere)
     glm::vec3 segmentB{0.0f};
+    glm::vec3 axisUnit{0.0f};  // capsule: from segmentA towards segmentB; zero when they meet
+    float axisLength = 0.0f;
     glm::mat3 axes{1.0f};         // box: local axes in world space, as columns
     glm::vec3 halfExtents{0.0f};  // box
     glm::vec3 boundsMin{0.0f};    // world-space bounding box

@@ -6,12 +6,16 @@
 
 namespace gw {
 
-GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(scene), transform_(*this), name_(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), transform_(*this), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = (layer >= 0 && layer < Layers::kCount) ? layer : 0; }
+void GameObject::SetLayer(int layer) {
+    const int next = (layer >= 0 && layer < Layers::kCount) ? layer : 0;
+    if (next == layer_) return;
+    layer_ = next;
+    ++latestLayerChangeStamp_;
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate) {
     Component& c = *component;

@@ -1,6 +1,7 @@
 // A node of the scene: transform, name, tag, layer, activation and components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -31,6 +32,9 @@ public:
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer);
+    // Each change of layer takes a fresh stamp from one process-wide counter,
+    // so a cache sorted by layer (physics) can tell whether any object moved.
+    static std::uint64_t LatestLayerChangeStamp() { return latestLayerChangeStamp_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -112,6 +116,8 @@ private:
     void Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate);
     void OnParentChanged();
     void RefreshActiveInHierarchy();
+
+    static inline std::uint64_t latestLayerChangeStamp_ = 0;
 
     Scene& scene_;
     Transform transform_;

@@ -533,5 +533,113 @@ TEST(PhysicsBackendEquivalence, RandomScenesGiveTheSameAnswers) {
         tally.contactScenes, tally.contacts, tally.contactsTolerated);
 }
 
+// --- fans at the edge -------------------------------------------------------------------
+
+// A shape set to pass a ray at `gap` from its surface (negative: cut into),
+// `along` the ray from the origin: what rounding in a fan's quick tests, at
+// a wedge edge or round a thin shape, could drop.
+WorldShape Grazing(Dice& dice, glm::vec3 origin, glm::vec3 direction, float along, float gap) {
+    const auto across = [&](glm::vec3 axis) {
+        glm::vec3 side = glm::cross(direction, axis);
+        while (glm::length(side) < 0.1f) side = glm::cross(direction, dice.Direction());
+        return glm::normalize(side);
+    };
+    const glm::vec3 at = origin + direction * along;
+    WorldShape s;
+    switch (dice.Int(0, 2)) {
+        case 0: {
+            s.kind = ShapeKind::Sphere;
+            s.radius = dice.Chance(0.3f) ? dice.Uniform(0.005f, 0.05f) : dice.Uniform(0.1f, 1.2f);
+            s.center = at + across(dice.Direction()) * (s.radius + gap);
+            break;
+        }
+        case 1: {
+            // Upright as units stand, turned about the vertical as they turn, or any way.
+            s.kind = ShapeKind::Capsule;
+            s.radius = dice.Chance(0.3f) ? dice.Uniform(0.005f, 0.05f) : dice.Uniform(0.1f, 0.7f);
+            s.halfSegment = dice.Uniform(0.05f, 1.2f);
+            s.rotation = dice.Int(0, 2) == 0
+                             ? glm::quat(1, 0, 0, 0)
+                             : (dice.Chance(0.5f) ? glm::angleAxis(dice.Uniform(0, 6.2832f), glm::vec3(0, 1, 0))
+                                                  : glm::angleAxis(dice.Uniform(0, 6.2832f), dice.Direction()));
+            const glm::vec3 axis = s.rotation * glm::vec3(0, 1, 0);
+            // The side passes the ray where the axis is nearest it, somewhere along the segment.
+            s.center = at + across(axis) * (s.radius + gap) + axis * dice.Uniform(-0.8f, 0.8f) * s.halfSegment;
+            break;
+        }
+        default: {
+            // A face parallel to the ray.
+            s.kind = ShapeKind::Box;
+            s.halfExtents = {dice.Uniform(0.01f, 1.2f), dice.Uniform(0.1f, 1.2f), dice.Uniform(0.1f, 1.2f)};
+            const glm::vec3 side = across(dice.Direction());
+            const glm::vec3 x(1, 0, 0);
+            const glm::vec3 turn = glm::cross(x, side);
+            s.rotation =
+                glm::length(turn) < 1e-6f
+                    ? (glm::dot(x, side) > 0 ? glm::quat(1, 0, 0, 0) : glm::angleAxis(3.14159265f, glm::vec3(0, 0, 1)))
+                    : glm::angleAxis(std::acos(std::clamp(glm::dot(x, side), -1.0f, 1.0f)), glm::normalize(turn));
+            s.center = at + side * (s.halfExtents.x + gap);
+            break;
+        }
+    }
+    return s;
+}
+
+TEST(PhysicsBackendEquivalence, FansGiveWhatSingleRaysGiveAtTheirEdges) {
+    constexpr float kGaps[] = {0.0f, 1e-7f, -1e-7f, 1e-6f, -1e-6f, 1e-5f, -1e-5f, 1e-4f, -1e-4f, 1e-3f, -1e-3f};
+    int rays = 0;
+    int hits = 0;
+    for (int seed = 1; seed <= 1500; ++seed) {
+        Dice dice(static_cast<std::uint32_t>(seed));
+        const glm::vec3 origin{dice.Uniform(-8, 8), dice.Uniform(-1, 1.5f), dice.Uniform(-8, 8)};
+        const float length = dice.Chance(0.1f) ? 1.0e4f : dice.Uniform(0.5f, 20);
+        std::vector<glm::vec3> fan = RandomFan(dice);
+        if (dice.Chance(0.2f)) {  // a fan a hair wide
+            const glm::vec3 forward = fan.front();
+            const glm::vec3 up = glm::normalize(glm::cross(forward, dice.Direction()));
+            const float width = dice.Uniform(1e-6f, 1e-2f);
+            for (std::size_t k = 0; k < fan.size(); ++k) {
+                const float t = fan.size() > 1 ? static_cast<float>(k) / static_cast<float>(fan.size() - 1) : 0.5f;
+                fan[k] = glm::normalize(glm::angleAxis(width * (t - 0.5f), up) * forward);
+            }
+        }
+        Field field;
+        auto perception = MakePerceptionBackend();
+        const auto add = [&](const WorldShape& shape) {
+            field.shapes.push_back(shape);
+            field.layers.push_back(1u << dice.Int(0, 1));
+            field.isTrigger.push_back(false);
+            field.isLive.push_back(true);
+            perception->Insert(static_cast<std::uint32_t>(field.shapes.size() - 1), shape);
+        };
+        const auto graze = [&] {
+            // Mostly the wedge's edge rays.
+            const std::size_t k = dice.Chance(0.7f)
+                                      ? (dice.Chance(0.5f) ? 0 : fan.size() - 1)
+                                      : static_cast<std::size_t>(dice.Int(0, static_cast<int>(fan.size()) - 1));
+            const float along = std::min(length, 20.0f) * dice.Uniform(0.05f, 1.1f);
+            return Grazing(dice, origin, fan[k], along, kGaps[dice.Int(0, std::size(kGaps) - 1)]);
+        };
+        const int grazing = dice.Int(1, 4);
+        for (int i = 0; i < grazing; ++i) add(graze());
+        for (int i = dice.Int(0, 10); i > 0; --i) add(RandomShape(dice));
+        const std::uint32_t mask = dice.Chance(0.5f) ? 0x3u : 1u << dice.Int(0, 1);
+        ASSERT_TRUE(FanMatchesRays(*perception, field, origin, fan, length, mask)) << "seed " << seed;
+        // Moved between two fans, as a unit that walks between two searches.
+        const auto moved = static_cast<std::uint32_t>(dice.Int(0, grazing - 1));
+        field.shapes[moved] = graze();
+        perception->Update(moved, field.shapes[moved]);
+        ASSERT_TRUE(FanMatchesRays(*perception, field, origin, fan, length, mask)) << "seed " << seed << " moved";
+        for (const glm::vec3 d : fan) {
+            std::vector<BackendHit> single;
+            perception->RaycastNearest(origin, d, length, MaskFilter(field, mask, &origin), single);
+            ++rays;
+            if (!single.empty()) ++hits;
+        }
+    }
+    // Most fans meet something, so the comparison is not of empty answers.
+    EXPECT_GT(hits, rays / 4);
+}
+
 }  // namespace
 }  // namespace gw

@@ -1,0 +1,97 @@
+// The ground cell grid: growing its window, adding and removing slots, and each cell's union of groups.
+#include "platform/physics/cell_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace gw {
+
+int CellGrid::CellOf(float v) { return static_cast<int>(std::floor(v * (1.0f / kCellSize))); }
+
+bool CellGrid::Add(std::uint32_t slot, std::uint32_t groups, const CellRange& cells) {
+    if (cells.Empty() || !Fit(cells)) return false;
+    for (int x = cells.x0; x <= cells.x1; ++x) {
+        for (int z = cells.z0; z <= cells.z1; ++z) {
+            const std::size_t i = Index(x, z);
+            slots_[i].push_back(slot);
+            groups_[i] |= groups;
+        }
+    }
+    occupied_ = occupied_.Empty() ? cells
+                                  : CellRange{std::min(occupied_.x0, cells.x0), std::min(occupied_.z0, cells.z0),
+                                              std::max(occupied_.x1, cells.x1), std::max(occupied_.z1, cells.z1)};
+    return true;
+}
+
+void CellGrid::Remove(std::uint32_t slot, const CellRange& cells, std::span<const std::uint32_t> groupsBySlot) {
+    for (int x = cells.x0; x <= cells.x1; ++x) {
+        for (int z = cells.z0; z <= cells.z1; ++z) {
+            const std::size_t i = Index(x, z);
+            std::vector<std::uint32_t>& list = slots_[i];
+            const auto it = std::find(list.begin(), list.end(), slot);
+            if (it == list.end()) continue;
+            *it = list.back();
+            list.pop_back();
+            Regroup(i, groupsBySlot);
+        }
+    }
+}
+
+void CellGrid::RefreshGroups(const CellRange& cells, std::span<const std::uint32_t> groupsBySlot) {
+    for (int x = cells.x0; x <= cells.x1; ++x) {
+        for (int z = cells.z0; z <= cells.z1; ++z) Regroup(Index(x, z), groupsBySlot);
+    }
+}
+
+void CellGrid::Regroup(std::size_t cell, std::span<const std::uint32_t> groupsBySlot) {
+    std::uint32_t groups = 0;
+    for (const std::uint32_t slot : slots_[cell]) groups |= groupsBySlot[slot];
+    groups_[cell] = groups;
+}
+
+// Grows the window to hold `cells`, with room to spare on the sides it grows
+// on, so that a collider walking outwards does not rebuild it every cell.
+bool CellGrid::Fit(const CellRange& cells) {
+    if (!window_.Empty() && cells.x0 >= window_.x0 && cells.z0 >= window_.z0 && cells.x1 <= window_.x1 &&
+        cells.z1 <= window_.z1) {
+        return true;
+    }
+    if (cells.Count() > kMaxCells) return false;
+    CellRange needed = cells;
+    if (!window_.Empty()) {
+        needed = {std::min(window_.x0, cells.x0), std::min(window_.z0, cells.z0), std::max(window_.x1, cells.x1),
+                  std::max(window_.z1, cells.z1)};
+    }
+    // Widths are kept far from int overflow: colliders beyond the grid's reach never come here.
+    const int spareX = std::max(8, (needed.x1 - needed.x0 + 1) / 2);
+    const int spareZ = std::max(8, (needed.z1 - needed.z0 + 1) / 2);
+    CellRange grown = needed;
+    if (window_.Empty() || cells.x0 < window_.x0) grown.x0 -= spareX;
+    if (window_.Empty() || cells.x1 > window_.x1) grown.x1 += spareX;
+    if (window_.Empty() || cells.z0 < window_.z0) grown.z0 -= spareZ;
+    if (window_.Empty() || cells.z1 > window_.z1) grown.z1 += spareZ;
+    if (grown.Count() > kMaxCells) grown = needed;
+    if (grown.Count() > kMaxCells) return false;
+
+    std::vector<std::vector<std::uint32_t>> slots(static_cast<std::size_t>(grown.Count()));
+    std::vector<std::uint32_t> groups(slots.size(), 0);
+    const CellRange old = window_;
+    window_ = grown;
+    if (!old.Empty()) {
+        const std::size_t oldDepth = static_cast<std::size_t>(old.z1 - old.z0 + 1);
+        for (int x = old.x0; x <= old.x1; ++x) {
+            for (int z = old.z0; z <= old.z1; ++z) {
+                const std::size_t from =
+                    static_cast<std::size_t>(x - old.x0) * oldDepth + static_cast<std::size_t>(z - old.z0);
+                slots[Index(x, z)] = std::move(slots_[from]);
+                groups[Index(x, z)] = groups_[from];
+            }
+        }
+    }
+    slots_ = std::move(slots);
+    groups_ = std::move(groups);
+    return true;
+}
+
+}  // namespace gw
