@@ -63,6 +63,13 @@ float SegmentSegmentDistance2(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec
     return glm::dot(offset, offset);
 }
 
+// The outward normal at a point of a rounded surface `radius` from `center`:
+// dividing by the radius is as good as normalising there, and cheaper.
+glm::vec3 RoundNormal(const SolidShape& s, glm::vec3 point, glm::vec3 center) {
+    const glm::vec3 out = point - center;
+    return s.inverseRadius > 0.0f ? out * s.inverseRadius : glm::normalize(out);
+}
+
 glm::vec3 ToLocal(const SolidShape& box, glm::vec3 world) { return glm::transpose(box.axes) * (world - box.center); }
 
 float PointBoxDistance2(glm::vec3 local, glm::vec3 half) {
@@ -195,12 +202,12 @@ bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction
             // Starting inside the side's surface rounds to here: a hit only when heading in.
             if (enter < 0.0f && !(closest > 0.0f)) return false;
             t = std::max(enter, 0.0f);
-            normal = glm::normalize(origin + direction * t - (s.segmentA + u * y));
+            normal = RoundNormal(s, origin + direction * t, s.segmentA + u * y);
             return true;
         }
         const glm::vec3 cap = y <= 0.0f ? s.segmentA : s.segmentB;
         if (!RayEntersSphere(cap, s.radius, origin, direction, t)) return false;
-        normal = glm::normalize(origin + direction * t - cap);
+        normal = RoundNormal(s, origin + direction * t, cap);
         return true;
     }
     // Along the axis, or a capsule that is a sphere: the nearer cap entered.
@@ -215,7 +222,7 @@ bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction
         }
     }
     if (!found) return false;
-    normal = glm::normalize(origin + direction * t - nearest);
+    normal = RoundNormal(s, origin + direction * t, nearest);
     return true;
 }
 
@@ -256,6 +263,7 @@ SolidShape SolidShape::From(const WorldShape& shape) {
     s.kind = shape.kind;
     s.center = shape.center;
     s.radius = shape.radius;
+    s.inverseRadius = shape.radius > 0.0f ? 1.0f / shape.radius : 0.0f;
     s.segmentA = s.segmentB = shape.center;
     switch (shape.kind) {
         case ShapeKind::Sphere:
@@ -299,7 +307,7 @@ bool RayEnters(const SolidShape& shape, glm::vec3 origin, glm::vec3 direction, f
             const glm::vec3 offset = origin - shape.center;
             if (glm::dot(offset, offset) < shape.radius * shape.radius) return false;
             if (!RayEntersSphere(shape.center, shape.radius, origin, direction, t)) return false;
-            normal = glm::normalize(origin + direction * t - shape.center);
+            normal = RoundNormal(shape, origin + direction * t, shape.center);
             break;
         }
         case ShapeKind::Capsule:
