@@ -175,12 +175,15 @@ bool RayEntersSphere(glm::vec3 center, float radius, glm::vec3 origin, glm::vec3
 // can meet first: the side between the caps, or the cap on the end it enters
 // beyond. Worked out from how near the ray passes the axis, which rounds no
 // worse for long rays than for short ones.
-bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction, float& t, glm::vec3& normal) {
+// Outside the bounding sphere, as rays mostly start, this is one test.
+inline bool StartsInside(const SolidShape& s, glm::vec3 origin) {
     const glm::vec3 fromCenter = origin - s.center;
-    if (glm::dot(fromCenter, fromCenter) < s.boundingRadius * s.boundingRadius &&
-        PointSegmentDistance2(origin, s.segmentA, s.segmentB) < s.radius * s.radius) {
-        return false;
-    }
+    return glm::dot(fromCenter, fromCenter) < s.boundingRadius * s.boundingRadius &&
+           PointSegmentDistance2(origin, s.segmentA, s.segmentB) < s.radius * s.radius;
+}
+
+bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction, float& t, glm::vec3& normal) {
+    if (StartsInside(s, origin)) return false;
     const float r2 = s.radius * s.radius;
     const glm::vec3 u = s.axisUnit;
     const glm::vec3 offset = origin - s.segmentA;
@@ -223,6 +226,37 @@ bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction
     }
     if (!found) return false;
     normal = RoundNormal(s, origin + direction * t, nearest);
+    return true;
+}
+
+// The same for an upright capsule and a level ray, as units stand and search:
+// worked in the ground plane, where the ray keeps its height along the axis.
+bool RayEntersUprightCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction, float& t, glm::vec3& normal) {
+    if (StartsInside(s, origin)) return false;
+    const float dx = direction.x;
+    const float dz = direction.z;
+    const float qa = dx * dx + dz * dz;
+    if (!(qa > kParallel)) return RayEntersCapsule(s, origin, direction, t, normal);
+    const float ox = origin.x - s.segmentA.x;
+    const float oz = origin.z - s.segmentA.z;
+    const float inverse = 1.0f / qa;
+    const float closest = -(ox * dx + oz * dz) * inverse;
+    const float gx = ox + dx * closest;
+    const float gz = oz + dz * closest;
+    const float h = (s.radius * s.radius - (gx * gx + gz * gz)) * inverse;
+    if (!(h >= 0.0f)) return false;
+    const float enter = closest - std::sqrt(h);
+    const float y = (origin.y - s.segmentA.y) * s.axisUnit.y;
+    if (y > 0.0f && y < s.axisLength) {
+        if (enter < 0.0f && !(closest > 0.0f)) return false;
+        t = std::max(enter, 0.0f);
+        const glm::vec3 out{ox + dx * t, 0.0f, oz + dz * t};
+        normal = s.inverseRadius > 0.0f ? out * s.inverseRadius : glm::normalize(out);
+        return true;
+    }
+    const glm::vec3 cap = y <= 0.0f ? s.segmentA : s.segmentB;
+    if (!RayEntersSphere(cap, s.radius, origin, direction, t)) return false;
+    normal = RoundNormal(s, origin + direction * t, cap);
     return true;
 }
 
@@ -282,6 +316,7 @@ SolidShape SolidShape::From(const WorldShape& shape) {
             s.boundingRadius = shape.halfSegment + shape.radius;
             s.axisLength = glm::length(s.segmentB - s.segmentA);
             if (s.axisLength > 0.0f) s.axisUnit = (s.segmentB - s.segmentA) / s.axisLength;
+            s.isUpright = s.axisLength > 0.0f && s.axisUnit.x == 0.0f && s.axisUnit.z == 0.0f;
             break;
         }
         case ShapeKind::Box: {
@@ -311,7 +346,11 @@ bool RayEnters(const SolidShape& shape, glm::vec3 origin, glm::vec3 direction, f
             break;
         }
         case ShapeKind::Capsule:
-            if (!RayEntersCapsule(shape, origin, direction, t, normal)) return false;
+            if (shape.isUpright && direction.y == 0.0f) {
+                if (!RayEntersUprightCapsule(shape, origin, direction, t, normal)) return false;
+            } else if (!RayEntersCapsule(shape, origin, direction, t, normal)) {
+                return false;
+            }
             break;
         case ShapeKind::Box:
             if (!RayEntersBox(shape, origin, direction, t, normal)) return false;

@@ -18,6 +18,7 @@ struct SolidShape {
     glm::vec3 segmentB{0.0f};
     glm::vec3 axisUnit{0.0f};  // capsule: from segmentA towards segmentB; zero when they meet
     float axisLength = 0.0f;
+    bool isUpright = false;       // capsule: its axis exactly along y
     glm::mat3 axes{1.0f};         // box: local axes in world space, as columns
     glm::vec3 halfExtents{0.0f};  // box
     glm::vec3 boundsMin{0.0f};    // world-space bounding box
