@@ -1,4 +1,4 @@
-// The ground cell grid: growing its window, adding and removing slots, and each cell's union of groups.
+// The ground cell grid: growing its window, adding and removing slots.
 #include "platform/physics/cell_grid.h"
 
 #include <algorithm>
@@ -9,14 +9,10 @@ namespace gw {
 
 int CellGrid::CellOf(float v) { return static_cast<int>(std::floor(v * (1.0f / kCellSize))); }
 
-bool CellGrid::Add(std::uint32_t slot, std::uint32_t groups, const CellRange& cells) {
+bool CellGrid::Add(std::uint32_t slot, const CellRange& cells) {
     if (cells.Empty() || !Fit(cells)) return false;
     for (int x = cells.x0; x <= cells.x1; ++x) {
-        for (int z = cells.z0; z <= cells.z1; ++z) {
-            const std::size_t i = Index(x, z);
-            slots_[i].push_back(slot);
-            groups_[i] |= groups;
-        }
+        for (int z = cells.z0; z <= cells.z1; ++z) slots_[Index(x, z)].push_back(slot);
     }
     occupied_ = occupied_.Empty() ? cells
                                   : CellRange{std::min(occupied_.x0, cells.x0), std::min(occupied_.z0, cells.z0),
@@ -24,30 +20,16 @@ bool CellGrid::Add(std::uint32_t slot, std::uint32_t groups, const CellRange& ce
     return true;
 }
 
-void CellGrid::Remove(std::uint32_t slot, const CellRange& cells, std::span<const std::uint32_t> groupsBySlot) {
+void CellGrid::Remove(std::uint32_t slot, const CellRange& cells) {
     for (int x = cells.x0; x <= cells.x1; ++x) {
         for (int z = cells.z0; z <= cells.z1; ++z) {
-            const std::size_t i = Index(x, z);
-            std::vector<std::uint32_t>& list = slots_[i];
+            std::vector<std::uint32_t>& list = slots_[Index(x, z)];
             const auto it = std::find(list.begin(), list.end(), slot);
             if (it == list.end()) continue;
             *it = list.back();
             list.pop_back();
-            Regroup(i, groupsBySlot);
         }
     }
-}
-
-void CellGrid::RefreshGroups(const CellRange& cells, std::span<const std::uint32_t> groupsBySlot) {
-    for (int x = cells.x0; x <= cells.x1; ++x) {
-        for (int z = cells.z0; z <= cells.z1; ++z) Regroup(Index(x, z), groupsBySlot);
-    }
-}
-
-void CellGrid::Regroup(std::size_t cell, std::span<const std::uint32_t> groupsBySlot) {
-    std::uint32_t groups = 0;
-    for (const std::uint32_t slot : slots_[cell]) groups |= groupsBySlot[slot];
-    groups_[cell] = groups;
 }
 
 // Grows the window to hold `cells`, with room to spare on the sides it grows
@@ -75,7 +57,6 @@ bool CellGrid::Fit(const CellRange& cells) {
     if (grown.Count() > kMaxCells) return false;
 
     std::vector<std::vector<std::uint32_t>> slots(static_cast<std::size_t>(grown.Count()));
-    std::vector<std::uint32_t> groups(slots.size(), 0);
     const CellRange old = window_;
     window_ = grown;
     if (!old.Empty()) {
@@ -85,12 +66,10 @@ bool CellGrid::Fit(const CellRange& cells) {
                 const std::size_t from =
                     static_cast<std::size_t>(x - old.x0) * oldDepth + static_cast<std::size_t>(z - old.z0);
                 slots[Index(x, z)] = std::move(slots_[from]);
-                groups[Index(x, z)] = groups_[from];
             }
         }
     }
     slots_ = std::move(slots);
-    groups_ = std::move(groups);
     return true;
 }
 

@@ -1,8 +1,7 @@
-// A flat grid of ground cells, each listing the collider slots over it and the union of their groups.
+// A flat grid of ground cells, each listing the collider slots over it.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace gw {
@@ -16,32 +15,29 @@ struct CellRange {
 };
 
 // Cells are held in one array over a window of the ground that grows to take
-// what is added, so finding a cell is arithmetic. A query that asks for some
-// groups skips every cell holding none of them without reading its list.
+// what is added, so finding a cell is arithmetic.
 class CellGrid {
 public:
-    // Units are about a cell across and a fan of rays covers a few dozen:
-    // both larger and smaller cells measured slower in the search benchmark.
-    static constexpr float kCellSize = 1.0f;
-    // The window never grows past this many cells (4 MB of lists and unions).
+    // Two units across: a fan of rays covers a few dozen cells, a unit's
+    // close sphere a handful. Both larger and smaller cells measured slower
+    // in the search benchmark.
+    static constexpr float kCellSize = 2.0f;
+    // The window never grows past this many cells (3 MB of lists).
     static constexpr std::int64_t kMaxCells = std::int64_t{1} << 17;
 
     static int CellOf(float v);
 
     // False, adding nothing, when the window cannot grow to take the cells.
-    bool Add(std::uint32_t slot, std::uint32_t groups, const CellRange& cells);
-    // `groupsBySlot` gives the groups of the slots that stay, for the unions.
-    void Remove(std::uint32_t slot, const CellRange& cells, std::span<const std::uint32_t> groupsBySlot);
-    // After the groups of a slot in these cells changed.
-    void RefreshGroups(const CellRange& cells, std::span<const std::uint32_t> groupsBySlot);
+    bool Add(std::uint32_t slot, const CellRange& cells);
+    void Remove(std::uint32_t slot, const CellRange& cells);
 
     // Every cell a slot was ever added to lies inside; empty before the first.
     const CellRange& occupied() const { return occupied_; }
 
-    // The slots of each cell of `cells` (clipped to occupied()) that holds any
-    // of `groups`, cell by cell; a slot over several cells comes once for each.
+    // The slots of each cell of `cells` (clipped to occupied()), cell by
+    // cell; a slot over several cells comes once for each.
     template <class Visit>
-    void ForEachIn(const CellRange& cells, std::uint32_t groups, Visit&& visit) const {
+    void ForEachIn(const CellRange& cells, Visit&& visit) const {
         const int x0 = cells.x0 > occupied_.x0 ? cells.x0 : occupied_.x0;
         const int x1 = cells.x1 < occupied_.x1 ? cells.x1 : occupied_.x1;
         const int z0 = cells.z0 > occupied_.z0 ? cells.z0 : occupied_.z0;
@@ -50,7 +46,6 @@ public:
         for (int x = x0; x <= x1; ++x) {
             const std::size_t row = Index(x, z0);
             for (std::size_t i = row; i <= row + static_cast<std::size_t>(z1 - z0); ++i) {
-                if ((groups_[i] & groups) == 0) continue;
                 for (const std::uint32_t slot : slots_[i]) visit(slot);
             }
         }
@@ -58,10 +53,8 @@ public:
 
     // One cell, which must lie inside occupied().
     template <class Visit>
-    void ForEachAt(int x, int z, std::uint32_t groups, Visit&& visit) const {
-        const std::size_t i = Index(x, z);
-        if ((groups_[i] & groups) == 0) return;
-        for (const std::uint32_t slot : slots_[i]) visit(slot);
+    void ForEachAt(int x, int z, Visit&& visit) const {
+        for (const std::uint32_t slot : slots_[Index(x, z)]) visit(slot);
     }
 
 private:
@@ -70,12 +63,10 @@ private:
                static_cast<std::size_t>(z - window_.z0);
     }
     bool Fit(const CellRange& cells);
-    void Regroup(std::size_t cell, std::span<const std::uint32_t> groupsBySlot);
 
     CellRange window_;                               // the cells stored
     CellRange occupied_;                             // inside window_
     std::vector<std::vector<std::uint32_t>> slots_;  // by cell
-    std::vector<std::uint32_t> groups_;              // by cell: the union of its slots' groups
 };
 
 }  // namespace gw

@@ -1,5 +1,6 @@
 // The game's physics backend: colliders in a grid of ground cells, quick padded-box tests, exact shape tests.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -168,7 +169,7 @@ public:
             groups_.resize(slot + 1, SlotFilter::kAllGroups);
             marks_.resize(slot + 1, 0);
         }
-        bodies_[slot] = Body{SolidShape::From(shape), {}, false, true};
+        bodies_[slot] = Body{SolidShape::From(shape), {}, 0, false, true};
         probes_[slot] = Probe::Of(bodies_[slot].shape);
         groups_[slot] = SlotFilter::kAllGroups;
         Place(slot);
@@ -192,9 +193,10 @@ public:
 
     void SetGroups(std::uint32_t slot, std::uint32_t groups) override {
         if (groups_[slot] == groups) return;
+        const bool isUsed = bodies_[slot].isUsed;
+        if (isUsed) Unplace(slot);
         groups_[slot] = groups;
-        const Body& body = bodies_[slot];
-        if (body.isUsed && !body.isLarge) grid_.RefreshGroups(body.cells, groups_);
+        if (isUsed) Place(slot);
     }
 
     void OverlapSphere(glm::vec3 center, float radius, const SlotFilter& filter,
@@ -202,7 +204,7 @@ public:
         const std::uint32_t groups = filter.Groups();
         const std::uint32_t mark = NextMark();
         const auto visit = [&](std::uint32_t slot) {
-            if ((groups_[slot] & groups) == 0 || marks_[slot] == mark) return;
+            if (marks_[slot] == mark) return;
             marks_[slot] = mark;
             const SolidShape& shape = bodies_[slot].shape;
             const glm::vec3 nearest = glm::clamp(center, shape.boundsMin, shape.boundsMax);
@@ -244,9 +246,10 @@ public:
     }
 
     // One gather for the whole fan: the colliders under its bounds, within
-    // reach and inside its wedge, that pass the filter, their padded boxes
-    // laid out by field. Then each ray takes those its box test lets
-    // through, nearest entry first, until the next one enters beyond its hit.
+    // reach and inside its wedge, their padded boxes laid out by field,
+    // roughly nearest first. Then each ray takes those its box test lets
+    // through until the rest lie beyond its hit; the filter is asked only
+    // about those, once a fan.
     void RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
                     const SlotFilter& filter, std::vector<BackendHit>& out,
                     std::vector<std::uint32_t>& perRay) override {
@@ -264,31 +267,34 @@ public:
         const std::uint32_t mark = NextMark();
         fan_.Clear();
         ForEachIn(low, high, groups, [&](std::uint32_t slot) {
-            if ((groups_[slot] & groups) == 0 || marks_[slot] == mark) return;
+            if (marks_[slot] == mark) return;
             marks_[slot] = mark;
             const Probe& probe = probes_[slot];
             const glm::vec3 nearest = glm::clamp(origin, probe.low, probe.high) - origin;
             if (glm::dot(nearest, nearest) > reach * reach) return;
             if (wedge.isCone && wedge.Clears(probe.middle - origin, probe.reach)) return;
-            if (!filter.Accepts(slot)) return;
             fan_.Add(slot, probe.low - origin, probe.high - origin, glm::dot(nearest, nearest));
         });
 
-        fan_.Lay();
-        const std::size_t blocks = fan_.blockNear2.size();
+        fan_.Lay(maxDistance);
+        const std::size_t blocks = fan_.beyond2.size();
         for (const glm::vec3 d : directions) {
             const glm::vec3 inv = InverseOf(d);
             NearestHits nearest(out, maxDistance);
             float limit = maxDistance;
             for (std::size_t block = 0; block < blocks; ++block) {
-                // The boxes come nearest first: none beyond here can hold a hit nearer than this one.
-                if (nearest.found() && fan_.blockNear2[block] > limit * limit * (1.0f + 1.0e-4f)) break;
+                // The boxes come roughly nearest first: none from here on can hold a hit nearer than this one.
+                if (nearest.found() && fan_.beyond2[block] > limit * limit * (1.0f + 1.0e-4f)) break;
+                // The boxes of the block the ray enters, as bits: the few there are come one by one.
                 float entries[FanCandidates::kBlock];
-                fan_.Enter(block, inv, maxDistance, entries);
-                for (std::size_t j = 0; j < FanCandidates::kBlock; ++j) {
-                    if (!(entries[j] <= limit)) continue;
+                for (unsigned entered = fan_.Enter(block, inv, maxDistance, limit, entries); entered != 0;
+                     entered &= entered - 1) {
+                    const auto j = static_cast<std::size_t>(std::countr_zero(entered));
+                    if (!(entries[j] <= limit)) continue;  // beyond a hit found since
+                    const std::size_t i = block * FanCandidates::kBlock + j;
+                    if (!fan_.Accepted(i, filter)) continue;
                     BackendHit hit;
-                    if (!Exact(fan_.slot[block * FanCandidates::kBlock + j], origin, d, maxDistance, hit)) continue;
+                    if (!Exact(fan_.slot[i], origin, d, maxDistance, hit)) continue;
                     nearest.Offer(hit);
                     limit = nearest.best();
                 }
@@ -321,7 +327,8 @@ private:
     struct Body {
         SolidShape shape;
         CellRange cells;
-        bool isLarge = false;  // in large_, not in the grid
+        std::uint32_t grid = 0;  // in grids_, unless large
+        bool isLarge = false;    // in large_, not in a grid
         bool isUsed = false;
     };
 
@@ -344,10 +351,13 @@ private:
         }
     };
 
-    // A fan's gathered colliders, nearest first, by field in blocks of four
-    // so that the box test runs down arrays.
+    // A fan's gathered colliders, roughly nearest first, by field in blocks
+    // of four so that the box test runs down arrays.
     struct FanCandidates {
         static constexpr std::size_t kBlock = 4;
+        // Sorted by distance in this many steps over the fan's reach: close
+        // enough for the rays to stop early, and no comparisons to mispredict.
+        static constexpr std::size_t kBins = 32;
 
         struct Gathered {
             float near2 = 0.0f;  // squared distance from the origin to the padded box
@@ -356,25 +366,44 @@ private:
             glm::vec3 high{0.0f};
         };
         std::vector<Gathered> gathered;
+        std::vector<Gathered> sorted;
+        std::vector<std::uint32_t> bins;  // by gathered: its step of distance
 
+        enum class Verdict : std::uint8_t { Unasked, Yes, No };
         std::vector<std::uint32_t> slot;                           // padding: never read
+        std::vector<Verdict> verdicts;                             // the filter's, by slot
         std::vector<float> lowX, lowY, lowZ, highX, highY, highZ;  // padded box, from the origin
-        std::vector<float> blockNear2;                             // the nearest box of each block
+        std::vector<float> beyond2;  // by block: the nearest box in it or any later one, squared
 
         void Clear() { gathered.clear(); }
         void Add(std::uint32_t s, glm::vec3 low, glm::vec3 high, float near2) {
             // NaN bounds sort first, where nothing is passed over for them.
             gathered.push_back({near2 >= 0.0f ? near2 : 0.0f, s, low, high});
         }
-        // Sorts what was gathered and lays it out, filled up to whole blocks with boxes no ray reaches.
-        void Lay() {
-            std::sort(gathered.begin(), gathered.end(),
-                      [](const Gathered& a, const Gathered& b) { return a.near2 < b.near2; });
-            const std::size_t padded = (gathered.size() + kBlock - 1) / kBlock * kBlock;
+        // Sorts what was gathered by steps of distance and lays it out, filled
+        // up to whole blocks with boxes no ray reaches.
+        void Lay(float reach) {
+            const std::size_t count = gathered.size();
+            const float perStep = static_cast<float>(kBins) / std::max(reach, 1.0e-6f);
+            std::uint32_t starts[kBins + 1] = {};
+            bins.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const float step = std::sqrt(gathered[i].near2) * perStep;
+                bins[i] = step < static_cast<float>(kBins - 1) ? static_cast<std::uint32_t>(step) : kBins - 1;
+                ++starts[bins[i] + 1];
+            }
+            for (std::size_t b = 0; b < kBins; ++b) starts[b + 1] += starts[b];
+            sorted.resize(count);
+            for (std::size_t i = 0; i < count; ++i) sorted[starts[bins[i]]++] = gathered[i];
+
+            const std::size_t padded = (count + kBlock - 1) / kBlock * kBlock;
             for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->assign(padded, 1.0e30f);
             slot.assign(padded, 0);
-            for (std::size_t i = 0; i < gathered.size(); ++i) {
-                const Gathered& g = gathered[i];
+            verdicts.assign(padded, Verdict::Unasked);
+            beyond2.assign(padded / kBlock, 0.0f);
+            float nearest2 = INFINITY;
+            for (std::size_t i = count; i-- > 0;) {
+                const Gathered& g = sorted[i];
                 slot[i] = g.slot;
                 lowX[i] = g.low.x;
                 lowY[i] = g.low.y;
@@ -382,14 +411,22 @@ private:
                 highX[i] = g.high.x;
                 highY[i] = g.high.y;
                 highZ[i] = g.high.z;
+                nearest2 = std::min(nearest2, g.near2);
+                beyond2[i / kBlock] = nearest2;
             }
-            blockNear2.clear();
-            for (std::size_t i = 0; i < gathered.size(); i += kBlock) blockNear2.push_back(gathered[i].near2);
         }
-        // Where one ray enters each box of a block, or kMiss.
-        void Enter(std::size_t block, glm::vec3 inv, float maxDistance, float* entries) const {
+        // Whether the filter takes laid-out box i, asked the first time only.
+        bool Accepted(std::size_t i, const SlotFilter& filter) {
+            if (verdicts[i] == Verdict::Unasked) verdicts[i] = filter.Accepts(slot[i]) ? Verdict::Yes : Verdict::No;
+            return verdicts[i] == Verdict::Yes;
+        }
+        // Where one ray enters each box of a block, or kMiss, and as bits those no farther than `limit`.
+        unsigned Enter(std::size_t block, glm::vec3 inv, float maxDistance, float limit, float* entries) const {
             const std::size_t i = block * kBlock;
             BlockEntries(&lowX[i], &lowY[i], &lowZ[i], &highX[i], &highY[i], &highZ[i], inv, maxDistance, entries);
+            unsigned entered = 0;
+            for (unsigned j = 0; j < kBlock; ++j) entered |= (entries[j] <= limit ? 1u : 0u) << j;
+            return entered;
         }
     };
 
@@ -407,7 +444,11 @@ private:
 
     void Place(std::uint32_t slot) {
         Body& body = bodies_[slot];
-        body.isLarge = !CellsFor(probes_[slot], body.cells) || !grid_.Add(slot, groups_[slot], body.cells);
+        body.isLarge = !CellsFor(probes_[slot], body.cells);
+        if (!body.isLarge) {
+            body.grid = GridOf(groups_[slot]);
+            body.isLarge = !grids_[body.grid].cells.Add(slot, body.cells);
+        }
         if (body.isLarge) {
             body.cells = {};
             large_.push_back(slot);
@@ -417,7 +458,7 @@ private:
     void Unplace(std::uint32_t slot) {
         const Body& body = bodies_[slot];
         if (!body.isLarge) {
-            grid_.Remove(slot, body.cells, groups_);
+            grids_[body.grid].cells.Remove(slot, body.cells);
             return;
         }
         const auto it = std::find(large_.begin(), large_.end(), slot);
@@ -434,12 +475,24 @@ private:
         return mark_;
     }
 
-    // Every collider whose cells meet the box's, each at least once, but for
-    // those in cells holding none of `groups`.
+    std::uint32_t GridOf(std::uint32_t groups) {
+        for (std::uint32_t i = 0; i < grids_.size(); ++i) {
+            if (grids_[i].groups == groups) return i;
+        }
+        grids_.push_back({groups, {}});
+        return static_cast<std::uint32_t>(grids_.size() - 1);
+    }
+
+    // Every collider of any of `groups` whose cells meet the box's, each at least once.
     template <class Visit>
     void ForEachIn(glm::vec3 low, glm::vec3 high, std::uint32_t groups, Visit&& visit) {
-        for (const std::uint32_t slot : large_) visit(slot);
-        grid_.ForEachIn(CellsOf(low, high), groups, visit);
+        for (const std::uint32_t slot : large_) {
+            if ((groups_[slot] & groups) != 0) visit(slot);
+        }
+        const CellRange cells = CellsOf(low, high);
+        for (const Grid& grid : grids_) {
+            if ((grid.groups & groups) != 0) grid.cells.ForEachIn(cells, visit);
+        }
     }
 
     float EntryOf(std::uint32_t slot, glm::vec3 origin, glm::vec3 inv, float maxDistance) const {
@@ -468,20 +521,32 @@ private:
         return true;
     }
 
-    // Visits the colliders of each cell the ray crosses, in order along the
-    // ray, each collider once; stops early when `done(cellExit)` says so.
+    // Visits the colliders of any of `groups` in each cell the ray crosses,
+    // grid by grid in order along the ray, each collider once; a grid's walk
+    // stops early when `done(cellExit)` says so.
     template <class Visit, class Done>
     void WalkRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t groups, Visit&& visit,
                  Done&& done) {
         const std::uint32_t mark = NextMark();
         const auto once = [&](std::uint32_t slot) {
-            if ((groups_[slot] & groups) == 0 || marks_[slot] == mark) return;
+            if (marks_[slot] == mark) return;
             marks_[slot] = mark;
             visit(slot);
         };
-        for (const std::uint32_t slot : large_) once(slot);
-        const CellRange& occupied = grid_.occupied();
-        if (occupied.Empty() || !std::isfinite(origin.x) || !std::isfinite(origin.z)) return;
+        for (const std::uint32_t slot : large_) {
+            if ((groups_[slot] & groups) != 0) once(slot);
+        }
+        if (!std::isfinite(origin.x) || !std::isfinite(origin.z)) return;
+        for (const Grid& grid : grids_) {
+            if ((grid.groups & groups) != 0) WalkGrid(grid.cells, origin, direction, maxDistance, once, done);
+        }
+    }
+
+    template <class Visit, class Done>
+    static void WalkGrid(const CellGrid& grid, glm::vec3 origin, glm::vec3 direction, float maxDistance, Visit&& visit,
+                         Done&& done) {
+        const CellRange& occupied = grid.occupied();
+        if (occupied.Empty()) return;
 
         // Clip the ray to the cells that hold colliders.
         constexpr float kCell = CellGrid::kCellSize;
@@ -515,7 +580,7 @@ private:
         float nextX = boundary(x, stepX, origin.x, direction.x);
         float nextZ = boundary(z, stepZ, origin.z, direction.z);
         while (true) {
-            grid_.ForEachAt(x, z, groups, once);
+            grid.ForEachAt(x, z, visit);
             const float cellExit = std::min(nextX, nextZ);
             if (done(cellExit) || !(cellExit <= end)) return;
             if (nextX < nextZ) {
@@ -529,11 +594,18 @@ private:
         }
     }
 
+    // Colliders are kept in one grid for each set of groups in use (a layer,
+    // as the world sorts them), so a query walks only the cells of its own.
+    struct Grid {
+        std::uint32_t groups = 0;
+        CellGrid cells;
+    };
+
     std::vector<Body> bodies_;           // by slot
     std::vector<Probe> probes_;          // by slot
     std::vector<std::uint32_t> groups_;  // by slot
-    CellGrid grid_;
-    std::vector<std::uint32_t> large_;  // slots kept out of the grid
+    std::vector<Grid> grids_;
+    std::vector<std::uint32_t> large_;  // slots kept out of the grids
     std::vector<std::uint32_t> marks_;  // by slot: the query that last looked at it
     std::uint32_t mark_ = 0;
     FanCandidates fan_;  // scratch for RaycastFan

@@ -63,6 +63,13 @@ float SegmentSegmentDistance2(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec
     return glm::dot(offset, offset);
 }
 
+// The outward normal at a point of a rounded surface `radius` from `center`:
+// dividing by the radius is as good as normalising there, and cheaper.
+glm::vec3 RoundNormal(const SolidShape& s, glm::vec3 point, glm::vec3 center) {
+    const glm::vec3 out = point - center;
+    return s.inverseRadius > 0.0f ? out * s.inverseRadius : glm::normalize(out);
+}
+
 glm::vec3 ToLocal(const SolidShape& box, glm::vec3 world) { return glm::transpose(box.axes) * (world - box.center); }
 
 float PointBoxDistance2(glm::vec3 local, glm::vec3 half) {
@@ -168,12 +175,15 @@ bool RayEntersSphere(glm::vec3 center, float radius, glm::vec3 origin, glm::vec3
 // can meet first: the side between the caps, or the cap on the end it enters
 // beyond. Worked out from how near the ray passes the axis, which rounds no
 // worse for long rays than for short ones.
-bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction, float& t, glm::vec3& normal) {
+// Outside the bounding sphere, as rays mostly start, this is one test.
+inline bool StartsInside(const SolidShape& s, glm::vec3 origin) {
     const glm::vec3 fromCenter = origin - s.center;
-    if (glm::dot(fromCenter, fromCenter) < s.boundingRadius * s.boundingRadius &&
-        PointSegmentDistance2(origin, s.segmentA, s.segmentB) < s.radius * s.radius) {
-        return false;
-    }
+    return glm::dot(fromCenter, fromCenter) < s.boundingRadius * s.boundingRadius &&
+           PointSegmentDistance2(origin, s.segmentA, s.segmentB) < s.radius * s.radius;
+}
+
+bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction, float& t, glm::vec3& normal) {
+    if (StartsInside(s, origin)) return false;
     const float r2 = s.radius * s.radius;
     const glm::vec3 u = s.axisUnit;
     const glm::vec3 offset = origin - s.segmentA;
@@ -195,12 +205,12 @@ bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction
             // Starting inside the side's surface rounds to here: a hit only when heading in.
             if (enter < 0.0f && !(closest > 0.0f)) return false;
             t = std::max(enter, 0.0f);
-            normal = glm::normalize(origin + direction * t - (s.segmentA + u * y));
+            normal = RoundNormal(s, origin + direction * t, s.segmentA + u * y);
             return true;
         }
         const glm::vec3 cap = y <= 0.0f ? s.segmentA : s.segmentB;
         if (!RayEntersSphere(cap, s.radius, origin, direction, t)) return false;
-        normal = glm::normalize(origin + direction * t - cap);
+        normal = RoundNormal(s, origin + direction * t, cap);
         return true;
     }
     // Along the axis, or a capsule that is a sphere: the nearer cap entered.
@@ -215,7 +225,38 @@ bool RayEntersCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction
         }
     }
     if (!found) return false;
-    normal = glm::normalize(origin + direction * t - nearest);
+    normal = RoundNormal(s, origin + direction * t, nearest);
+    return true;
+}
+
+// The same for an upright capsule and a level ray, as units stand and search:
+// worked in the ground plane, where the ray keeps its height along the axis.
+bool RayEntersUprightCapsule(const SolidShape& s, glm::vec3 origin, glm::vec3 direction, float& t, glm::vec3& normal) {
+    if (StartsInside(s, origin)) return false;
+    const float dx = direction.x;
+    const float dz = direction.z;
+    const float qa = dx * dx + dz * dz;
+    if (!(qa > kParallel)) return RayEntersCapsule(s, origin, direction, t, normal);
+    const float ox = origin.x - s.segmentA.x;
+    const float oz = origin.z - s.segmentA.z;
+    const float inverse = 1.0f / qa;
+    const float closest = -(ox * dx + oz * dz) * inverse;
+    const float gx = ox + dx * closest;
+    const float gz = oz + dz * closest;
+    const float h = (s.radius * s.radius - (gx * gx + gz * gz)) * inverse;
+    if (!(h >= 0.0f)) return false;
+    const float enter = closest - std::sqrt(h);
+    const float y = (origin.y - s.segmentA.y) * s.axisUnit.y;
+    if (y > 0.0f && y < s.axisLength) {
+        if (enter < 0.0f && !(closest > 0.0f)) return false;
+        t = std::max(enter, 0.0f);
+        const glm::vec3 out{ox + dx * t, 0.0f, oz + dz * t};
+        normal = s.inverseRadius > 0.0f ? out * s.inverseRadius : glm::normalize(out);
+        return true;
+    }
+    const glm::vec3 cap = y <= 0.0f ? s.segmentA : s.segmentB;
+    if (!RayEntersSphere(cap, s.radius, origin, direction, t)) return false;
+    normal = RoundNormal(s, origin + direction * t, cap);
     return true;
 }
 
@@ -256,6 +297,7 @@ SolidShape SolidShape::From(const WorldShape& shape) {
     s.kind = shape.kind;
     s.center = shape.center;
     s.radius = shape.radius;
+    s.inverseRadius = shape.radius > 0.0f ? 1.0f / shape.radius : 0.0f;
     s.segmentA = s.segmentB = shape.center;
     switch (shape.kind) {
         case ShapeKind::Sphere:
@@ -274,6 +316,7 @@ SolidShape SolidShape::From(const WorldShape& shape) {
             s.boundingRadius = shape.halfSegment + shape.radius;
             s.axisLength = glm::length(s.segmentB - s.segmentA);
             if (s.axisLength > 0.0f) s.axisUnit = (s.segmentB - s.segmentA) / s.axisLength;
+            s.isUpright = s.axisLength > 0.0f && s.axisUnit.x == 0.0f && s.axisUnit.z == 0.0f;
             break;
         }
         case ShapeKind::Box: {
@@ -299,11 +342,15 @@ bool RayEnters(const SolidShape& shape, glm::vec3 origin, glm::vec3 direction, f
             const glm::vec3 offset = origin - shape.center;
             if (glm::dot(offset, offset) < shape.radius * shape.radius) return false;
             if (!RayEntersSphere(shape.center, shape.radius, origin, direction, t)) return false;
-            normal = glm::normalize(origin + direction * t - shape.center);
+            normal = RoundNormal(shape, origin + direction * t, shape.center);
             break;
         }
         case ShapeKind::Capsule:
-            if (!RayEntersCapsule(shape, origin, direction, t, normal)) return false;
+            if (shape.isUpright && direction.y == 0.0f) {
+                if (!RayEntersUprightCapsule(shape, origin, direction, t, normal)) return false;
+            } else if (!RayEntersCapsule(shape, origin, direction, t, normal)) {
+                return false;
+            }
             break;
         case ShapeKind::Box:
             if (!RayEntersBox(shape, origin, direction, t, normal)) return false;

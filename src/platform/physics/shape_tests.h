@@ -12,11 +12,13 @@ namespace gw {
 struct SolidShape {
     ShapeKind kind = ShapeKind::Sphere;
     glm::vec3 center{0.0f};
-    float radius = 0.0f;       // sphere and capsule
-    glm::vec3 segmentA{0.0f};  // capsule: cap centres (both the centre for a sphere)
+    float radius = 0.0f;         // sphere and capsule
+    float inverseRadius = 0.0f;  // 0 for no radius
+    glm::vec3 segmentA{0.0f};    // capsule: cap centres (both the centre for a sphere)
     glm::vec3 segmentB{0.0f};
     glm::vec3 axisUnit{0.0f};  // capsule: from segmentA towards segmentB; zero when they meet
     float axisLength = 0.0f;
+    bool isUpright = false;       // capsule: its axis exactly along y
     glm::mat3 axes{1.0f};         // box: local axes in world space, as columns
     glm::vec3 halfExtents{0.0f};  // box
     glm::vec3 boundsMin{0.0f};    // world-space bounding box

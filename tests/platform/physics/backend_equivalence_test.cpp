@@ -594,14 +594,26 @@ TEST(PhysicsBackendEquivalence, FansGiveWhatSingleRaysGiveAtTheirEdges) {
         const glm::vec3 origin{dice.Uniform(-8, 8), dice.Uniform(-1, 1.5f), dice.Uniform(-8, 8)};
         const float length = dice.Chance(0.1f) ? 1.0e4f : dice.Uniform(0.5f, 20);
         std::vector<glm::vec3> fan = RandomFan(dice);
-        if (dice.Chance(0.2f)) {  // a fan a hair wide
-            const glm::vec3 forward = fan.front();
-            const glm::vec3 up = glm::normalize(glm::cross(forward, dice.Direction()));
-            const float width = dice.Uniform(1e-6f, 1e-2f);
+        const auto turnAll = [&fan](glm::vec3 forward, glm::vec3 up, float width) {
             for (std::size_t k = 0; k < fan.size(); ++k) {
                 const float t = fan.size() > 1 ? static_cast<float>(k) / static_cast<float>(fan.size() - 1) : 0.5f;
                 fan[k] = glm::normalize(glm::angleAxis(width * (t - 0.5f), up) * forward);
             }
+        };
+        switch (dice.Int(0, 2)) {
+            case 0:  // a fan a hair wide
+                turnAll(fan.front(), glm::normalize(glm::cross(fan.front(), dice.Direction())),
+                        dice.Uniform(1e-6f, 1e-2f));
+                break;
+            case 1: {  // level, as units search, so that upright capsules take their own test
+                glm::vec3 forward = dice.Direction();
+                forward.y = 0.0f;
+                if (glm::length(forward) < 0.1f) forward = {0, 0, 1};
+                turnAll(glm::normalize(forward), glm::vec3(0, 1, 0), dice.Uniform(0.0f, 2.1f));
+                break;
+            }
+            default:
+                break;
         }
         Field field;
         auto perception = MakePerceptionBackend();
