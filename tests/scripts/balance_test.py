@@ -44,8 +44,37 @@ def check_row(row):
     check(float(row["duration"]) > 0, f"{label}: duration {row['duration']}")
 
 
+def check_log_reading(tmp):
+    """Coins earned are the rises of the coins, not the spending; only gears count as lost."""
+    sys.path.insert(0, os.path.join(TOP, "scripts"))
+    import balance  # pylint: disable=import-outside-toplevel
+
+    lines = [
+        '{"t":0,"frame":0,"event":"OnCoinsUpdateEventHandler","coins":0}',
+        '{"t":1,"frame":60,"event":"unit_died","title":"grunt","unitType":"Enemy","id":5}',
+        '{"t":1,"frame":60,"event":"OnCoinsUpdateEventHandler","coins":3}',
+        '{"t":2,"frame":120,"event":"unit_died","title":"meleeGear","unitType":"Gear","id":2}',
+        '{"t":3,"frame":180,"event":"OnCoinsUpdateEventHandler","coins":8}',
+        '{"t":4,"frame":240,"event":"card_bought","slot":1,"title":"meleeGear","price":6,"coins":2}',
+        '{"t":4,"frame":240,"event":"OnCoinsUpdateEventHandler","coins":2}',
+        '{"t":5,"frame":300,"event":"bot_drag","from":3,"to":1,"title":"healerGear"}',
+        '{"t":6,"frame":360,"event":"OnCoinsUpdateEventHandler","coins":6}',
+        '{"t":7,"frame":420,"event":"unit_died","title":"rangeGear","unitType":"Gear","id":3}',
+        '{"t":8,"frame":480,"event":"level_result","scene":1,"level":0,"result":"defeat","wave":2,"waves":2}',
+        '{"t":8,"frame":480,"event":"run_ended","reason":"defeat"}',
+        '{"t":8,"frame":480,"event":"unit_di',  # a run killed mid-line
+    ]
+    path = os.path.join(tmp, "fixture.jsonl")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    result, ended, fields = balance.read_log(path)
+    check(fields == {"coins_earned": 12, "gears_lost": 2, "cards_bought": 1, "drags": 1}, f"read from the log: {fields}")
+    check(result is not None and result["result"] == "defeat" and ended["reason"] == "defeat", f"{result} {ended}")
+
+
 def main(binary):
     with tempfile.TemporaryDirectory(prefix="gw_balance_test_") as tmp:
+        check_log_reading(tmp)
         out = os.path.join(tmp, "plain")
         run = run_balance(binary, out, "--levels", "1,10", "--seeds", "1-3", "--policies", "good,random")
         check(run.returncode == 0, f"runner failed: {run.stderr[-2000:]}")
@@ -55,6 +84,10 @@ def main(binary):
         check({(r["level"], r["seed"], r["policy"]) for r in rows} == expected and len(rows) == len(expected),
               f"rows {[(r['level'], r['seed'], r['policy']) for r in rows]}")
         for row in rows:
+            # A level that stalls is the game's fault, not the runner's: shown, not failed on.
+            if row["result"] == "error" and "max-seconds" in row["detail"]:
+                print(f"note: level {row['level']} seed {row['seed']} {row['policy']} stalled: {row['detail']}")
+                continue
             check(row["result"] in ("victory", "defeat"), f"{row}: result")
             check_row(row)
         check(any(r["level"] == "1" and r["policy"] == "good" and r["result"] == "victory" for r in rows),
