@@ -28,9 +28,16 @@ TEST(GoodBotPlay, ItsDragSwapsTheTwoGearsItNamesAndNoOther) {
         },
         1, test::RecordingEvents(dir.path()));
     run.Step();
-    // A multiplier far from the two strongest attackers: the good policy wants it between them.
+    // A wide ring whose multiplier wants the slot two along, between the two strong attackers: a
+    // straight drag there would brush the attacker in between and swap with it first.
     PlayfieldController& ring = *FindObjectOfType<PlayfieldController>(run.scene());
-    for (const char* title : {"multiplierGear", "energyGear", "energyGear", "areaGear", "areaGear"}) {
+    while (ring.currentGears.size() > 1) {
+        Gear& last = *ring.currentGears.back();
+        run.scene().Destroy(last.gameObject());
+        ring.RemoveGear(last);
+    }
+    for (int i = 0; i < 10; ++i) ring.AddNewGear("energyGear", false);
+    for (const char* title : {"multiplierGear", "areaGear", "energyGear", "areaGear", "areaGear"}) {
         ring.AddNewGear(title, false);
     }
     std::vector<Gear*> before;
@@ -43,6 +50,8 @@ TEST(GoodBotPlay, ItsDragSwapsTheTwoGearsItNamesAndNoOther) {
     const int to = Field(drags.front(), "to");
     ASSERT_GE(from, 0);
     ASSERT_GE(to, 0);
+    EXPECT_EQ(from, 11) << drags.front();
+    EXPECT_EQ(to, 13) << drags.front();
     EXPECT_EQ(before[static_cast<std::size_t>(from)]->title, "multiplierGear") << drags.front();
 
     const std::vector<std::string> swaps = run.EventsWith("\"gear_swapped\"");
