@@ -269,6 +269,8 @@ def write_report_svg(path, table, levels, policies):
                 tip += f", mean wave {cell['wave']:.1f}/{cell['waves']}"
             out.append(f'<rect x="{x:.1f}" y="{top + plot_h - h:.1f}" width="{bar - 2:.1f}" height="{h:.1f}" '
                        f'fill="{COLOURS[k % len(COLOURS)]}"><title>{html.escape(tip)}</title></rect>')
+            out.append(f'<text x="{x + (bar - 2) / 2:.1f}" y="{top + plot_h - h - 3:.1f}" text-anchor="middle" '
+                       f'font-size="9">{rate:.0f}</text>')
         out.append(f'<text x="{x0 + (group - 16) / 2:.1f}" y="{top + plot_h + 16}" text-anchor="middle">'
                    f'{level}</text>')
     out.append(f'<line x1="{left}" y1="{top + plot_h}" x2="{width - right}" y2="{top + plot_h}" stroke="#333"/>')
