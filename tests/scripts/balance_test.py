@@ -76,10 +76,10 @@ def main(binary):
     with tempfile.TemporaryDirectory(prefix="gw_balance_test_") as tmp:
         check_log_reading(tmp)
         out = os.path.join(tmp, "plain")
-        run = run_balance(binary, out, "--levels", "1,10", "--seeds", "1-3", "--policies", "good,random")
+        run = run_balance(binary, out, "--levels", "1,5", "--seeds", "1-3", "--policies", "good,random")
         check(run.returncode == 0, f"runner failed: {run.stderr[-2000:]}")
         rows = read_rows(out)
-        expected = {(level, seed, policy) for level in ("1", "10") for seed in ("1", "2", "3")
+        expected = {(level, seed, policy) for level in ("1", "5") for seed in ("1", "2", "3")
                     for policy in ("good", "random")}
         check({(r["level"], r["seed"], r["policy"]) for r in rows} == expected and len(rows) == len(expected),
               f"rows {[(r['level'], r['seed'], r['policy']) for r in rows]}")
@@ -94,7 +94,7 @@ def main(binary):
               "the good policy never wins level 1")
         with open(os.path.join(out, "report.md"), encoding="utf-8") as f:
             report = f.read()
-        check("| level | good | random |" in report and "\n| 1 | " in report and "\n| 10 | " in report,
+        check("| level | good | random |" in report and "\n| 1 | " in report and "\n| 5 | " in report,
               f"report table:\n{report}")
         svg = ElementTree.parse(os.path.join(out, "report.svg")).getroot()
         bars = [e for e in svg.iter("{http://www.w3.org/2000/svg}rect") if e.find(
