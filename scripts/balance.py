@@ -28,7 +28,7 @@ CSV_FIELDS = ["level", "seed", "policy", "result", "wave", "waves", "duration", 
 WANTED_EVENTS = ("level_result", "run_ended", "OnCoinsUpdateEventHandler", "unit_died", "card_bought", "bot_drag")
 
 
-def parse_numbers(text, least, most, what):
+def parse_numbers(text, least, most):
     """'1-3,7' -> [1, 2, 3, 7], each from least to most (most None: no upper bound)."""
     numbers = []
     for part in text.split(","):
@@ -39,19 +39,19 @@ def parse_numbers(text, least, most, what):
             else:
                 first = last = int(part)
         except ValueError:
-            raise argparse.ArgumentTypeError(f"{what}: expected numbers or ranges like 1-3,7, got '{text}'")
+            raise argparse.ArgumentTypeError(f"expected numbers or ranges like 1-3,7, got '{text}'")
         if first > last or first < least or (most is not None and last > most):
             bounds = f"{least} to {most}" if most is not None else f"{least} or more"
-            raise argparse.ArgumentTypeError(f"{what}: '{part}' is not a range within {bounds}")
+            raise argparse.ArgumentTypeError(f"'{part}' is not a range within {bounds}")
         numbers.extend(n for n in range(first, last + 1) if n not in numbers)
     return numbers
 
 
 def parse_args(argv):
     parser = argparse.ArgumentParser(prog="balance.sh", description=__doc__.splitlines()[0])
-    parser.add_argument("--levels", default="1-10", type=lambda t: parse_numbers(t, 1, 10, "--levels"),
+    parser.add_argument("--levels", default="1-10", type=lambda t: parse_numbers(t, 1, 10),
                         help="level scenes to play, e.g. 1-3,7 (default 1-10)")
-    parser.add_argument("--seeds", default="1-20", type=lambda t: parse_numbers(t, 0, None, "--seeds"),
+    parser.add_argument("--seeds", default="1-20", type=lambda t: parse_numbers(t, 0, None),
                         help="seeds, e.g. 1-5 (default 1-20)")
     parser.add_argument("--policies", default=",".join(DEFAULT_POLICIES),
                         type=lambda t: [p.strip() for p in t.split(",") if p.strip()],
