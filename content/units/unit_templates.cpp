@@ -6,12 +6,13 @@
 #include <string>
 
 #include "content/art/art_library.h"
+#include "content/art/enemy_mesh.h"
 #include "content/art/gear_mesh.h"
 #include "content/audio/sfx_data.h"
+#include "content/content_loader.h"
 #include "content/units/attack_templates.h"
 #include "content/units/turning_part_fit.h"
 #include "content/units/unit_overlays.h"
-#include "content/content_loader.h"
 #include "levels/charachter_movement.h"
 #include "levels/unit_death.h"
 #include "platform/animation/animator.h"
@@ -30,9 +31,9 @@
 #include "ring/main_gear_controller.h"
 #include "ring/main_gear_hook_controller.h"
 #include "units/auto_despawner.h"
+#include "units/damage_receiver.h"
 #include "units/enemy_searcher.h"
 #include "units/enemy_vision_visualizer_mesh.h"
-#include "units/damage_receiver.h"
 #include "units/game_unit.h"
 #include "units/game_unit_model.h"
 
@@ -193,7 +194,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
                                                                                Scene& scene, Transform* parent) -> GameObject& {
             GameObject& root = scene.CreateObject("Enemy_" + model->title, parent);
             root.SetLayer(enemyLayer);
-            const float size = model->title == "brute" ? 0.75f : (model->title == "runner" ? 0.45f : 0.55f);
+            const float size = EnemyBodySize(EnemyBuildFor(model->title));
             GameUnit& unit = root.AddComponent<GameUnit>();
             unit.unitType = UnitType::Enemy;
             unit.charachterModel = model;
