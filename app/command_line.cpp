@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "content/bot/bot.h"
 #include "platform/base/text_excerpt.h"
 
 namespace gw {
@@ -75,6 +76,17 @@ const Option kOptions[] = {
     {"--bot", false,
      [](CommandLine& o, std::string_view) {
          o.bot = true;
+         return std::string();
+     }},
+    {"--bot-policy", true,
+     [](CommandLine& o, std::string_view v) {
+         const auto names = BotPolicyNames();
+         if (std::find(names.begin(), names.end(), v) == names.end()) {
+             std::string known;
+             for (const std::string_view name : names) known += (known.empty() ? "" : ", ") + std::string(name);
+             return "expected one of " + known + Got(v);
+         }
+         o.botPolicy = v;
          return std::string();
      }},
     {"--max-seconds", true,
@@ -172,6 +184,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (screenshot && !options.screenshotAt) return Fail("--screenshot needs --at");
     if (options.screenshotAt && !screenshot) return Fail("--at needs --screenshot");
+    const bool isPolicyGiven = std::find(seen.begin(), seen.end(), "--bot-policy") != seen.end();
+    if (isPolicyGiven && !options.bot) return Fail("--bot-policy needs --bot");
     return {options, {}};
 }
 
@@ -186,6 +200,7 @@ std::string CommandLineUsage() {
            "  --scene N               first scene to load (default 0)\n"
            "  --script FILE           scripted input\n"
            "  --bot                   built-in player\n"
+           "  --bot-policy NAME       how it plays: dearest-first (default), random or good\n"
            "  --max-seconds S         stop after S seconds of game time\n"
            "  --log FILE              event log as JSON lines (\"-\" = standard output)\n"
            "  --screenshot FILE       windowed mode only: save a PNG of the frame...\n"

@@ -19,6 +19,7 @@ struct CommandLine {
     int scene = 0;
     std::string scriptPath;
     bool bot = false;
+    std::string botPolicy = "dearest-first";  // one of BotPolicyNames()
     std::optional<double> maxSeconds;
     std::string logPath;  // "-" is standard output
     std::string screenshotPath;

@@ -251,7 +251,7 @@ int RunGame(const CommandLine& options) {
     std::string contentDir;
     if (const int status = FindContent(options, contentDir, error)) return Fail(status, error);
     if (!RegisterGame(engine, contentDir, error)) return Fail(1, "broken content: " + error);
-    if (options.bot) EnableBot(engine);
+    if (options.bot) EnableBot(engine, options.botPolicy);
     if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, engine, error)) return Fail(2, error);
 
     engine.eventLog().SetFrame(0.0, 0);

@@ -5,7 +5,8 @@
 
 namespace gw {
 
-std::vector<int> DearestFirstPolicy::ChooseCards(std::span<const StoreOffer> offers, int coins, Random&) {
+std::vector<int> DearestFirstPolicy::ChooseCards(std::span<const StoreOffer> offers, int coins, const RingView&,
+                                                 Random&) {
     std::vector<const StoreOffer*> byPrice;
     for (const StoreOffer& offer : offers) byPrice.push_back(&offer);
     std::stable_sort(byPrice.begin(), byPrice.end(),

@@ -10,7 +10,8 @@ namespace gw {
 class DearestFirstPolicy : public BotPolicy {
 public:
     const char* name() const override { return "dearest-first"; }
-    std::vector<int> ChooseCards(std::span<const StoreOffer> offers, int coins, Random& random) override;
+    std::vector<int> ChooseCards(std::span<const StoreOffer> offers, int coins, const RingView& ring,
+                                 Random& random) override;
 };
 
 }  // namespace gw

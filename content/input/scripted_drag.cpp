@@ -2,6 +2,8 @@
 #include "content/input/scripted_drag.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/common.hpp>
 
@@ -24,10 +26,18 @@ Routine Play(ScriptedDrag& drag) {
     Scene& scene = drag.scene();
     PointerInput& pointer = PointerInput::Of(scene);
     pointer.Press(drag.from);
-    for (int frame = 1; frame <= drag.frames; ++frame) {
-        co_await NextFrame{};
-        const float t = static_cast<float>(frame) / static_cast<float>(drag.frames);
-        pointer.Move(glm::mix(drag.from, drag.to, t));
+    std::vector<std::pair<glm::vec2, glm::vec2>> legs;
+    if (drag.via) {
+        legs = {{drag.from, *drag.via}, {*drag.via, drag.to}};
+    } else {
+        legs = {{drag.from, drag.to}};
+    }
+    for (const auto& [start, end] : legs) {
+        for (int frame = 1; frame <= drag.frames; ++frame) {
+            co_await NextFrame{};
+            const float t = static_cast<float>(frame) / static_cast<float>(drag.frames);
+            pointer.Move(glm::mix(start, end, t));
+        }
     }
     co_await NextFrame{};
     pointer.Release(drag.to);
