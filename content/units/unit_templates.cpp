@@ -66,8 +66,9 @@ const SearchSettings* GearSearch(const std::string& title) {
         {"areaGear", {3.5f, 3.0f, 180.0f, 30, false}},   {"teslaGear", {5.0f, 2.0f, 200.0f, 30, false}},
         {"energyGear", {4.0f, 2.0f, 180.0f, 30, false}}, {"healerGear", {0.0f, 3.0f, 60.0f, 0, true}},
         {"multiplierGear", {0.0f, 3.0f, 60.0f, 0, true}},
-        // Enemies beside the main gear stand beyond its neighbours' fans: it bites back itself.
-        {"mainGear", {3.0f, 2.0f, 240.0f, 30, false}},
+        // Enemies beside the main gear stand beyond its neighbours' fans: it bites back itself. Its
+        // sphere reaches the centre of a ring of up to six, where an enemy that came through a gap sees nothing.
+        {"mainGear", {3.0f, 3.0f, 240.0f, 30, false}},
     };
     auto it = kinds.find(title);
     return it == kinds.end() ? nullptr : &it->second;
@@ -102,7 +103,7 @@ bool ConfigureSearch(EnemySearcher& searcher, const GameUnitModel& model, UnitTy
                      LayerMask enemies) {
     // An enemy stops where it first sees a gear and strikes from there, so its
     // fan looks little farther than it reaches; its close sphere is wide
-    // enough that no gap in the ring, nor the ring's empty centre, hides a gear.
+    // enough that no gap in a full ring hides a gear (the main gear covers a small ring's centre).
     SearchSettings settings{model.range + kEnemyViewPastReach, std::max(model.range, kEnemyNoticeRadius), 60.0f, 30, true};
     if (type == UnitType::Gear) {
         const SearchSettings* gear = GearSearch(model.title);

@@ -220,5 +220,38 @@ TEST_F(FightPlayTest, BetweenWavesNothingAttacksEvenWithATargetInReach) {
     EXPECT_GT(fights(), 0u);
 }
 
+// An enemy that walks through a wide gap of a small ring stops at its centre,
+// where it sees no gear; the main gear must still find it, or the wave never ends.
+class SmallRingCentre : public FightPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SmallRingCentre, AnEnemyStandingAtTheCentreIsFoundByTheMainGear) {
+    const int gears = GetParam();
+    std::vector<GameUnit*> ring = RingUnits();
+    ASSERT_EQ(ring.size(), 4u) << "the starting ring";
+    const int main = Ring().MainGearIndex();
+    for (int i = static_cast<int>(ring.size()) - 1; i >= 0 && static_cast<int>(Ring().currentGears.size()) > gears; --i) {
+        if (i != main) ring[static_cast<std::size_t>(i)]->ReceiveDamage(100000.0f);
+    }
+    for (int added = 4; added < gears; ++added) {
+        RunScript("at " + std::to_string(Now() + 0.05) + " add-gear meleeGear\n");
+        play.run.RunUntil(Now() + 0.1);
+    }
+    play.run.RunUntil(Now() + 1.0);  // the ring has closed up
+    ASSERT_EQ(static_cast<int>(Ring().currentGears.size()), gears);
+
+    LevelController& level = play.Find<LevelController>();
+    GameObject& enemy = play.run.scene().Instantiate(*level.enemies.front());
+    enemy.transform().SetPosition(glm::vec3(0.0f));
+    const GameUnit* standing = enemy.GetComponent<GameUnit>();
+    play.run.StepFrames(3);
+    const GameUnit& mainGear = *Ring().currentGears.at(static_cast<std::size_t>(Ring().MainGearIndex()))->gameUnit;
+    const auto& seen = mainGear.detectedEnemies;
+    EXPECT_NE(std::find_if(seen.begin(), seen.end(), [&](const auto& unit) { return unit.Get() == standing; }),
+              seen.end())
+        << gears << " gears, ring radius " << Ring().CalculateRadius();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, SmallRingCentre, ::testing::Values(2, 3, 4, 5, 6));
+
 }  // namespace
 }  // namespace gw
