@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -280,6 +280,28 @@ TEST(HeadlessRun, TheBotPlaysALevelToItsResult) {
         EXPECT_EQ(stores, result["waves"].get<int>() - 1) << "a store between every two waves";
     }
     EXPECT_EQ(waveStarts, stores + 1) << "each store left by its done button starts one wave";
+}
+
+// Each policy plays level 2 (past the tutorial's level, with a store) the same way twice from
+// one seed, and names itself in the result; the fresh data folders are alike.
+TEST(HeadlessRun, EveryBotPolicyReplaysItsLevelByteForByteAndNamesItself) {
+    for (const std::string policy : {"dearest-first", "random", "good"}) {
+        std::string logs[2];
+        for (std::string& log : logs) {
+            TempDir dir;
+            const RunResult run =
+                RunGearward("--headless --bot --bot-policy " + policy + " --scene 2 --seed 5 --data-dir " +
+                            dir.Folder("data") + " --max-seconds 600 --log -");
+            ASSERT_EQ(run.status, 0) << policy;
+            log = run.out;
+        }
+        EXPECT_EQ(logs[0], logs[1]) << policy;
+        const std::vector<std::string> lines = Lines(logs[0]);
+        ASSERT_GE(lines.size(), 2u);
+        const nlohmann::json result = nlohmann::json::parse(lines[lines.size() - 2]);
+        EXPECT_EQ(result["event"], "level_result") << policy;
+        EXPECT_EQ(result["policy"], policy);
+    }
 }
 
 // Width and height from a PNG's header chunk.
