@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "units/game_unit.h"
 #include "units/game_unit_model.h"
 #include "units/multiplier.h"
+#include "units/projectiles.h"
 
 namespace gw {
 namespace {
@@ -252,6 +255,49 @@ TEST_P(SmallRingCentre, AnEnemyStandingAtTheCentreIsFoundByTheMainGear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, SmallRingCentre, ::testing::Values(2, 3, 4, 5, 6));
+
+// A gear's shot flies to where its target stood and ends there: it must touch
+// every kind on the way in, the smallest included, from near and far.
+struct ShotCase {
+    const char* enemy;
+    float distance;
+};
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.enemy << " at " << c.distance; }
+
+class GearShotAtEnemy : public FightPlayTest, public ::testing::WithParamInterface<ShotCase> {};
+
+TEST_P(GearShotAtEnemy, HitsAStandingEnemyOfEveryKind) {
+    const ShotCase& c = GetParam();
+    play.Find<GameController>().SetPlayingLevel(false, "test");  // everyone stands where placed
+    const Template* enemyTemplate = play.Find<LevelController>().GetEnemyByTitle(c.enemy);
+    const Template* shotTemplate = play.run.engine.templates().Find("Projectiles/GearShot");
+    ASSERT_NE(enemyTemplate, nullptr);
+    ASSERT_NE(shotTemplate, nullptr);
+    GameObject& enemy = play.run.scene().Instantiate(*enemyTemplate);
+    const glm::vec3 at(9.0f, 0.0f, 0.0f);
+    enemy.transform().SetPosition(at);
+    play.run.Step();
+    GameUnit& target = *enemy.GetComponent<GameUnit>();
+    const float hp = target.currentHP;
+
+    auto shooter = std::make_shared<GameUnitModel>();
+    shooter->title = "rangeGear";
+    shooter->attack = 1.0f;
+    GameObject& shot = play.run.scene().Instantiate(*shotTemplate);
+    shot.GetComponent<StraightProjectile>()->Shoot(shooter, &target, at + glm::vec3(-c.distance, 0.3f, 0.0f));
+    play.run.RunUntil(Now() + 1.0);
+    const std::vector<json> ended = Lines("projectile_ended");
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0]["result"], "hit");
+    EXPECT_FLOAT_EQ(target.currentHP, hp - 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GearShotAtEnemy,
+                         ::testing::Values(ShotCase{"grunt", 4.0f}, ShotCase{"runner", 4.0f}, ShotCase{"runner", 1.3f},
+                                           ShotCase{"brute", 4.0f}, ShotCase{"spitter", 4.0f},
+                                           ShotCase{"mite", 4.0f}, ShotCase{"mite", 1.3f}, ShotCase{"mite", 3.9f}, ShotCase{"mite", 6.1f},
+                                           ShotCase{"runner", 3.9f}, ShotCase{"runner", 6.1f},
+                                           ShotCase{"juggernaut", 4.0f}));
 
 }  // namespace
 }  // namespace gw
