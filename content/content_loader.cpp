@@ -214,6 +214,11 @@ UnitAttack ReadAttack(const Reader& r, const Json& entry, const GameUnitModel& m
         r.Fail("attackKind", "an enemy's attack must be \"melee\" or \"range\": other kinds never hold the "
                              "enemy between attacks, so it would attack every frame, got " + Quoted(kind));
     }
+    if (!isGear && !(m.movementSpeed > 0.0f)) {
+        r.Fail("movementSpeed",
+               "an enemy that does not walk never reaches the ring and its wave is never cleared: "
+               "expected > 0");
+    }
     if (!isGear && attack.delayBeforeAttack + m.attackSpeed <= 0.0f) {
         r.Fail("attackSpeed", "an enemy needs a pause between attacks: attackSpeed and delayBeforeAttack are both 0");
     }

@@ -9,7 +9,7 @@
 
 namespace gw {
 
-enum class EnemyBuild { Grunt, Runner, Brute };
+enum class EnemyBuild { Grunt, Runner, Brute, Spitter, Mite, Juggernaut };
 
 // By content title; an unknown title gets the grunt's build.
 EnemyBuild EnemyBuildFor(const std::string& title);
@@ -21,6 +21,9 @@ struct EnemyColors {
     Color eye;   // bright, and only on the eyes
 };
 EnemyColors EnemyColorsFor(EnemyBuild build);
+
+// How wide a kind stands on the ground; its collider and its walking agent follow it.
+float EnemyBodySize(EnemyBuild build);
 
 // Feet on y = 0, facing +z, flat-shaded. The eyes stand furthest forward so
 // the facing reads from above; the material colour tints the vertex colours.

@@ -118,7 +118,9 @@ AttackAssets RegisterAttackAssets(TemplateLibrary& library, LayerMask gears, Lay
         StraightProjectile& shot =
             ShotBody<StraightProjectile>(scene, parent, "GearShot", enemies, spark, {1.0f, 0.9f, 0.4f, 1.0f});
         shot.speed = 12.0f;
-        shot.distanceBeforeHit = 0.3f;
+        // Flies on to the target's own point: stopping short left a window narrower than one
+        // frame's flight on small enemies, and the shot ended beside them untouched.
+        shot.distanceBeforeHit = 0.0f;
         return shot.gameObject();
     });
     assets.enemyShot = &library.Register("Projectiles/EnemyShot", [gears, &spark](Scene& scene, Transform* parent) -> GameObject& {

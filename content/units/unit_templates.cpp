@@ -6,12 +6,13 @@
 #include <string>
 
 #include "content/art/art_library.h"
+#include "content/art/enemy_mesh.h"
 #include "content/art/gear_mesh.h"
 #include "content/audio/sfx_data.h"
+#include "content/content_loader.h"
 #include "content/units/attack_templates.h"
 #include "content/units/turning_part_fit.h"
 #include "content/units/unit_overlays.h"
-#include "content/content_loader.h"
 #include "levels/charachter_movement.h"
 #include "levels/unit_death.h"
 #include "platform/animation/animator.h"
@@ -30,9 +31,9 @@
 #include "ring/main_gear_controller.h"
 #include "ring/main_gear_hook_controller.h"
 #include "units/auto_despawner.h"
+#include "units/damage_receiver.h"
 #include "units/enemy_searcher.h"
 #include "units/enemy_vision_visualizer_mesh.h"
-#include "units/damage_receiver.h"
 #include "units/game_unit.h"
 #include "units/game_unit_model.h"
 
@@ -65,8 +66,9 @@ const SearchSettings* GearSearch(const std::string& title) {
         {"areaGear", {3.5f, 3.0f, 180.0f, 30, false}},   {"teslaGear", {5.0f, 2.0f, 200.0f, 30, false}},
         {"energyGear", {4.0f, 2.0f, 180.0f, 30, false}}, {"healerGear", {0.0f, 3.0f, 60.0f, 0, true}},
         {"multiplierGear", {0.0f, 3.0f, 60.0f, 0, true}},
-        // Enemies beside the main gear stand beyond its neighbours' fans: it bites back itself.
-        {"mainGear", {3.0f, 2.0f, 240.0f, 30, false}},
+        // Enemies beside the main gear stand beyond its neighbours' fans: it bites back itself. Its
+        // sphere reaches the centre of a ring of up to six, where an enemy that came through a gap sees nothing.
+        {"mainGear", {3.0f, 3.0f, 240.0f, 30, false}},
     };
     auto it = kinds.find(title);
     return it == kinds.end() ? nullptr : &it->second;
@@ -101,7 +103,7 @@ bool ConfigureSearch(EnemySearcher& searcher, const GameUnitModel& model, UnitTy
                      LayerMask enemies) {
     // An enemy stops where it first sees a gear and strikes from there, so its
     // fan looks little farther than it reaches; its close sphere is wide
-    // enough that no gap in the ring, nor the ring's empty centre, hides a gear.
+    // enough that no gap in a full ring hides a gear (the main gear covers a small ring's centre).
     SearchSettings settings{model.range + kEnemyViewPastReach, std::max(model.range, kEnemyNoticeRadius), 60.0f, 30, true};
     if (type == UnitType::Gear) {
         const SearchSettings* gear = GearSearch(model.title);
@@ -193,7 +195,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
                                                                                Scene& scene, Transform* parent) -> GameObject& {
             GameObject& root = scene.CreateObject("Enemy_" + model->title, parent);
             root.SetLayer(enemyLayer);
-            const float size = model->title == "brute" ? 0.75f : (model->title == "runner" ? 0.45f : 0.55f);
+            const float size = EnemyBodySize(EnemyBuildFor(model->title));
             GameUnit& unit = root.AddComponent<GameUnit>();
             unit.unitType = UnitType::Enemy;
             unit.charachterModel = model;

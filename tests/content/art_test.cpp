@@ -44,7 +44,7 @@ const std::vector<std::string>& GearTitles() {
     return titles;
 }
 const std::vector<std::string>& EnemyTitles() {
-    static const std::vector<std::string> titles = {"grunt", "runner", "brute"};
+    static const std::vector<std::string> titles = {"grunt", "runner", "brute", "spitter", "mite", "juggernaut"};
     return titles;
 }
 
@@ -316,6 +316,34 @@ TEST(EnemyArt, KindsReadApartBySize) {
     EXPECT_GT(brute.size().x, grunt.size().x * 1.3f) << "big shoulders";
     EXPECT_GT(brute.size().y, grunt.size().y);
     EXPECT_LT(runner.size().x, grunt.size().x * 0.75f) << "slim";
+    const Bounds mite = EnemyMesh("mite")->bounds();
+    const Bounds juggernaut = EnemyMesh("juggernaut")->bounds();
+    EXPECT_LT(mite.size().y, grunt.size().y * 0.5f) << "a swarm of small ones";
+    EXPECT_GT(juggernaut.size().x, brute.size().x * 1.2f);
+    EXPECT_GT(juggernaut.size().y, brute.size().y * 1.2f);
+}
+
+// Each kind's collider and agent follow its body: from the mite up to the juggernaut.
+TEST(EnemyArt, BodySizesFollowTheBodies) {
+    const std::vector<std::string> smallToLarge = {"mite", "runner", "spitter", "grunt", "brute", "juggernaut"};
+    for (std::size_t i = 1; i < smallToLarge.size(); ++i) {
+        EXPECT_LT(EnemyBodySize(EnemyBuildFor(smallToLarge[i - 1])), EnemyBodySize(EnemyBuildFor(smallToLarge[i])))
+            << smallToLarge[i - 1] << " < " << smallToLarge[i];
+    }
+    for (const std::string& title : EnemyTitles()) {
+        const float width = EnemyMesh(title)->bounds().size().x;
+        EXPECT_GT(EnemyBodySize(EnemyBuildFor(title)), width * 0.4f) << title << ": the collider covers the body";
+    }
+}
+
+// Told apart at a glance from above: no two kinds share a skin colour.
+TEST(EnemyArt, EveryKindHasItsOwnSkin) {
+    std::vector<Color> skins;
+    for (const std::string& title : EnemyTitles()) {
+        const Color skin = EnemyColorsFor(EnemyBuildFor(title)).skin;
+        for (const Color& other : skins) EXPECT_NE(skin, other) << title;
+        skins.push_back(skin);
+    }
 }
 
 TEST(EnemyArt, RunnerLeansForward) {

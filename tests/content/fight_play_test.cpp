@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "units/game_unit.h"
 #include "units/game_unit_model.h"
 #include "units/multiplier.h"
+#include "units/projectiles.h"
 
 namespace gw {
 namespace {
@@ -219,6 +222,82 @@ TEST_F(FightPlayTest, BetweenWavesNothingAttacksEvenWithATargetInReach) {
     play.run.RunUntil(Now() + 0.5);
     EXPECT_GT(fights(), 0u);
 }
+
+// An enemy that walks through a wide gap of a small ring stops at its centre,
+// where it sees no gear; the main gear must still find it, or the wave never ends.
+class SmallRingCentre : public FightPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SmallRingCentre, AnEnemyStandingAtTheCentreIsFoundByTheMainGear) {
+    const int gears = GetParam();
+    std::vector<GameUnit*> ring = RingUnits();
+    ASSERT_EQ(ring.size(), 4u) << "the starting ring";
+    const int main = Ring().MainGearIndex();
+    for (int i = static_cast<int>(ring.size()) - 1; i >= 0 && static_cast<int>(Ring().currentGears.size()) > gears; --i) {
+        if (i != main) ring[static_cast<std::size_t>(i)]->ReceiveDamage(100000.0f);
+    }
+    for (int added = 4; added < gears; ++added) {
+        RunScript("at " + std::to_string(Now() + 0.05) + " add-gear meleeGear\n");
+        play.run.RunUntil(Now() + 0.1);
+    }
+    play.run.RunUntil(Now() + 1.0);  // the ring has closed up
+    ASSERT_EQ(static_cast<int>(Ring().currentGears.size()), gears);
+
+    LevelController& level = play.Find<LevelController>();
+    GameObject& enemy = play.run.scene().Instantiate(*level.enemies.front());
+    enemy.transform().SetPosition(glm::vec3(0.0f));
+    const GameUnit* standing = enemy.GetComponent<GameUnit>();
+    play.run.StepFrames(3);
+    const GameUnit& mainGear = *Ring().currentGears.at(static_cast<std::size_t>(Ring().MainGearIndex()))->gameUnit;
+    const auto& seen = mainGear.detectedEnemies;
+    EXPECT_NE(std::find_if(seen.begin(), seen.end(), [&](const auto& unit) { return unit.Get() == standing; }),
+              seen.end())
+        << gears << " gears, ring radius " << Ring().CalculateRadius();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, SmallRingCentre, ::testing::Values(2, 3, 4, 5, 6));
+
+// A gear's shot flies to where its target stood and ends there: it must touch
+// every kind on the way in, the smallest included, from near and far.
+struct ShotCase {
+    const char* enemy;
+    float distance;
+};
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.enemy << " at " << c.distance; }
+
+class GearShotAtEnemy : public FightPlayTest, public ::testing::WithParamInterface<ShotCase> {};
+
+TEST_P(GearShotAtEnemy, HitsAStandingEnemyOfEveryKind) {
+    const ShotCase& c = GetParam();
+    play.Find<GameController>().SetPlayingLevel(false, "test");  // everyone stands where placed
+    const Template* enemyTemplate = play.Find<LevelController>().GetEnemyByTitle(c.enemy);
+    const Template* shotTemplate = play.run.engine.templates().Find("Projectiles/GearShot");
+    ASSERT_NE(enemyTemplate, nullptr);
+    ASSERT_NE(shotTemplate, nullptr);
+    GameObject& enemy = play.run.scene().Instantiate(*enemyTemplate);
+    const glm::vec3 at(9.0f, 0.0f, 0.0f);
+    enemy.transform().SetPosition(at);
+    play.run.Step();
+    GameUnit& target = *enemy.GetComponent<GameUnit>();
+    const float hp = target.currentHP;
+
+    auto shooter = std::make_shared<GameUnitModel>();
+    shooter->title = "rangeGear";
+    shooter->attack = 1.0f;
+    GameObject& shot = play.run.scene().Instantiate(*shotTemplate);
+    shot.GetComponent<StraightProjectile>()->Shoot(shooter, &target, at + glm::vec3(-c.distance, 0.3f, 0.0f));
+    play.run.RunUntil(Now() + 1.0);
+    const std::vector<json> ended = Lines("projectile_ended");
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0]["result"], "hit");
+    EXPECT_FLOAT_EQ(target.currentHP, hp - 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GearShotAtEnemy,
+                         ::testing::Values(ShotCase{"grunt", 4.0f}, ShotCase{"runner", 4.0f}, ShotCase{"runner", 1.3f},
+                                           ShotCase{"brute", 4.0f}, ShotCase{"spitter", 4.0f},
+                                           ShotCase{"mite", 4.0f}, ShotCase{"mite", 1.3f}, ShotCase{"mite", 3.9f}, ShotCase{"mite", 6.1f},
+                                           ShotCase{"runner", 3.9f}, ShotCase{"runner", 6.1f},
+                                           ShotCase{"juggernaut", 4.0f}));
 
 }  // namespace
 }  // namespace gw

@@ -62,7 +62,7 @@ TEST_P(HudAtLevelStart, ShowsTheLevelTheFirstWaveAndAnEmptyProgress) {
 INSTANTIATE_TEST_SUITE_P(Levels, HudAtLevelStart,
                          ::testing::Values(StartCase{"FirstLevel", 1, 0, "Level 1", "Wave:1/2", "0/6"},
                                            StartCase{"ThirdLevel", 3, 2, "Level 3", "Wave:1/3", "0/10"},
-                                           StartCase{"TenthLevel", 10, 9, "Level 10", "Wave:1/5", "0/24"}),
+                                           StartCase{"TenthLevel", 10, 9, "Level 10", "Wave:1/6", "0/14"}),
                          test::LabelName{});
 
 TEST(Hud, KillsCoinsAndTheNextWaveRedrawTheirParts) {
