@@ -12,6 +12,7 @@
 #include "content/game.h"
 #include "core/level_scene.h"
 #include "platform/app/engine.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "units/game_unit.h"
@@ -37,6 +38,24 @@ int LiveEnemies(Scene& scene) {
     return count;
 }
 
+// Pairs of walking enemies standing in each other's half-width: the crowd failing to keep them apart.
+int StackedPairs(Scene& scene) {
+    std::vector<const NavMeshAgent*> agents;
+    for (GameObject* object : scene.AllObjects()) {
+        const NavMeshAgent* agent = object->activeInHierarchy() ? object->GetComponent<NavMeshAgent>() : nullptr;
+        if (agent && agent->enabled()) agents.push_back(agent);
+    }
+    int stacked = 0;
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        for (std::size_t j = i + 1; j < agents.size(); ++j) {
+            const glm::vec3 d = agents[i]->transform().position() - agents[j]->transform().position();
+            const float apart = 0.5f * (agents[i]->radius + agents[j]->radius);
+            stacked += d.x * d.x + d.z * d.z < apart * apart;
+        }
+    }
+    return stacked;
+}
+
 // Range 0: the first tick measured; range 1: how many. Each iteration plays the scene from its start, untimed up
 // to the first measured tick.
 void BM_StressTick(benchmark::State& state) {
@@ -46,6 +65,7 @@ void BM_StressTick(benchmark::State& state) {
     times.reserve(static_cast<std::size_t>(ticks) * 8);
     std::size_t allocations = 0;
     double enemies = 0.0;
+    double stacked = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         EngineSettings settings;
@@ -68,13 +88,16 @@ void BM_StressTick(benchmark::State& state) {
         allocations += bench::AllocationCount() - before;
         state.PauseTiming();
         enemies += LiveEnemies(*engine.activeScene());
+        stacked += StackedPairs(*engine.activeScene());
         state.ResumeTiming();
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["median_ms"] = Percentile(times, 0.5);
     state.counters["p90_ms"] = Percentile(times, 0.9);
     state.counters["allocs"] = static_cast<double>(allocations) / (iterations * ticks);
-    state.counters["enemies"] = enemies / iterations;  // alive after the last measured tick
+    // Both after the last measured tick.
+    state.counters["enemies"] = enemies / iterations;
+    state.counters["stacked"] = stacked / iterations;
 }
 // The wave coming out one enemy a frame; then the fight with about 300 in.
 BENCHMARK(BM_StressTick)
