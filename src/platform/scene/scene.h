@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/type_cast.h"
 #include "platform/scene/object.h"
 
 namespace gw {
@@ -63,7 +64,7 @@ public:
     template <class T>
     T& System() {
         for (const auto& system : systems_) {
-            if (auto* t = dynamic_cast<T*>(system.get())) return *t;
+            if (auto* t = TypeCast<T>(system.get())) return *t;
         }
         auto made = std::make_unique<T>(*this);
         T& ref = *made;
@@ -73,7 +74,7 @@ public:
     template <class T>
     T* FindSystem() const {
         for (const auto& system : systems_) {
-            if (auto* t = dynamic_cast<T*>(system.get())) return t;
+            if (auto* t = TypeCast<T>(system.get())) return t;
         }
         return nullptr;
     }
@@ -113,7 +114,7 @@ private:
     std::string name_;
     bool prototypeStore_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; holes until Compact
-    std::vector<Component*> updaters_;                 // holes until Compact
+    std::vector<Component*> updaters_;                  // holes until Compact
     std::vector<Component*> lateUpdaters_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<std::vector<Handle<Component>>> builds_;
