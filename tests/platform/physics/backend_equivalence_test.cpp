@@ -42,18 +42,21 @@ struct Field {
 
 class MaskFilter final : public SlotFilter {
 public:
-    MaskFilter(const Field& field, std::uint32_t mask, const glm::vec3* rayOrigin)
-        : field_(field), mask_(mask), rayOrigin_(rayOrigin) {}
+    MaskFilter(const Field& field, std::uint32_t mask, const glm::vec3* rayOrigin, bool isGrouped = false)
+        : field_(field), mask_(mask), rayOrigin_(rayOrigin), isGrouped_(isGrouped) {}
     // As the world filters: by layer, and rays skip shapes holding their origin.
     bool Accepts(std::uint32_t slot) const override {
         if (!field_.isLive[slot] || (field_.layers[slot] & mask_) == 0) return false;
         return !rayOrigin_ || !field_.shapes[slot].Contains(*rayOrigin_);
     }
+    // Once the backend has been told each slot's layer, as the world tells it.
+    std::uint32_t Groups() const override { return isGrouped_ ? mask_ : kAllGroups; }
 
 private:
     const Field& field_;
     std::uint32_t mask_;
     const glm::vec3* rayOrigin_;
+    bool isGrouped_;
 };
 
 class TriggerPairFilter final : public PairFilter {
@@ -453,8 +456,9 @@ testing::AssertionResult SameContacts(Scene& scene, Tally& tally) {
 // A fan is only a faster way to cast its rays: each ray's answer must be
 // exactly what the single ray gives on the same backend.
 testing::AssertionResult FanMatchesRays(PhysicsBackend& backend, const Field& field, glm::vec3 origin,
-                                        const std::vector<glm::vec3>& directions, float length, std::uint32_t mask) {
-    const MaskFilter filter(field, mask, &origin);
+                                        const std::vector<glm::vec3>& directions, float length, std::uint32_t mask,
+                                        bool isGrouped = false) {
+    const MaskFilter filter(field, mask, &origin, isGrouped);
     std::vector<BackendHit> fan;
     std::vector<std::uint32_t> perRay;
     backend.RaycastFan(origin, directions, length, filter, fan, perRay);
@@ -617,12 +621,16 @@ TEST(PhysicsBackendEquivalence, FansGiveWhatSingleRaysGiveAtTheirEdges) {
         }
         Field field;
         auto perception = MakePerceptionBackend();
+        // Half the scenes tell the backend each collider's layer, as the world does.
+        const bool isToldLayers = dice.Chance(0.5f);
         const auto add = [&](const WorldShape& shape) {
+            const auto slot = static_cast<std::uint32_t>(field.shapes.size());
             field.shapes.push_back(shape);
             field.layers.push_back(1u << dice.Int(0, 1));
             field.isTrigger.push_back(false);
             field.isLive.push_back(true);
-            perception->Insert(static_cast<std::uint32_t>(field.shapes.size() - 1), shape);
+            perception->Insert(slot, shape);
+            if (isToldLayers) perception->SetGroups(slot, field.layers[slot]);
         };
         const auto graze = [&] {
             // Mostly the wedge's edge rays.
@@ -636,12 +644,42 @@ TEST(PhysicsBackendEquivalence, FansGiveWhatSingleRaysGiveAtTheirEdges) {
         for (int i = 0; i < grazing; ++i) add(graze());
         for (int i = dice.Int(0, 10); i > 0; --i) add(RandomShape(dice));
         const std::uint32_t mask = dice.Chance(0.5f) ? 0x3u : 1u << dice.Int(0, 1);
-        ASSERT_TRUE(FanMatchesRays(*perception, field, origin, fan, length, mask)) << "seed " << seed;
+        // A filter that names the layers it looks for must change nothing but the speed.
+        const auto sameAnswers = [&](const char* step) {
+            for (const bool isGrouped : {false, true}) {
+                if (isGrouped && !isToldLayers) continue;
+                if (auto r = FanMatchesRays(*perception, field, origin, fan, length, mask, isGrouped); !r) {
+                    return r << " (" << step << (isGrouped ? ", by layer)" : ")");
+                }
+            }
+            if (!isToldLayers) return testing::AssertionSuccess();
+            for (std::size_t k = 0; k < fan.size(); ++k) {
+                std::set<std::pair<std::uint32_t, float>> byLayer;
+                std::set<std::pair<std::uint32_t, float>> all;
+                for (auto [isGrouped, into] : {std::pair{true, &byLayer}, std::pair{false, &all}}) {
+                    std::vector<BackendHit> found;
+                    perception->RaycastNearest(origin, fan[k], length, MaskFilter(field, mask, &origin, isGrouped),
+                                               found);
+                    for (const BackendHit& h : found) into->insert({h.slot, h.distance});
+                }
+                if (byLayer != all) {
+                    return testing::AssertionFailure() << "ray " << k << ": " << byLayer.size() << " hits by layer, "
+                                                       << all.size() << " by filter alone (" << step << ")";
+                }
+            }
+            return testing::AssertionSuccess();
+        };
+        ASSERT_TRUE(sameAnswers("as built")) << "seed " << seed;
         // Moved between two fans, as a unit that walks between two searches.
         const auto moved = static_cast<std::uint32_t>(dice.Int(0, grazing - 1));
         field.shapes[moved] = graze();
         perception->Update(moved, field.shapes[moved]);
-        ASSERT_TRUE(FanMatchesRays(*perception, field, origin, fan, length, mask)) << "seed " << seed << " moved";
+        ASSERT_TRUE(sameAnswers("moved")) << "seed " << seed;
+        // A grazed collider changing layer between two fans.
+        const auto changed = static_cast<std::uint32_t>(dice.Int(0, grazing - 1));
+        field.layers[changed] ^= 0x3u;
+        if (isToldLayers) perception->SetGroups(changed, field.layers[changed]);
+        ASSERT_TRUE(sameAnswers("layer changed")) << "seed " << seed;
         for (const glm::vec3 d : fan) {
             std::vector<BackendHit> single;
             perception->RaycastNearest(origin, d, length, MaskFilter(field, mask, &origin), single);
