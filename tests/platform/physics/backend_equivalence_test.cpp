@@ -537,6 +537,69 @@ TEST(PhysicsBackendEquivalence, RandomScenesGiveTheSameAnswers) {
         tally.contactScenes, tally.contacts, tally.contactsTolerated);
 }
 
+// Groups of shapes far from the origin, together wider than the grid's
+// window, and one past where the grid keeps cells at all, so that some
+// colliders sit in the list every query looks at; a unit walks from group to
+// group. Bullet rounds too coarsely out past the grid to compare with there,
+// so that group is held to fans giving what single rays give.
+TEST(PhysicsBackendEquivalence, CollidersFarApartGiveTheSameAnswers) {
+    const glm::vec3 places[] = {{0, 0, 0}, {300, 0, -250}, {-1500, 0, 1200}, {4500, 0, 0}};
+    const auto isPastTheGrid = [](glm::vec3 at) { return at.x > 4096; };
+    Tally tally;
+    for (int seed = 1; seed <= 300; ++seed) {
+        Dice dice(static_cast<std::uint32_t>(seed));
+        Scene scene(dice);
+        const auto place = [&] { return places[dice.Int(0, static_cast<int>(std::size(places)) - 1)]; };
+        for (int i = 0; i < 12; ++i) {
+            WorldShape shape = RandomShape(dice);
+            shape.center += place();
+            const auto slot = static_cast<std::uint32_t>(scene.field.shapes.size());
+            scene.field.shapes.push_back(shape);
+            scene.field.layers.push_back(1u << dice.Int(0, 3));
+            scene.field.isTrigger.push_back(false);
+            scene.field.isLive.push_back(true);
+            for (auto* backend : {scene.perception.get(), scene.bullet.get()}) backend->Insert(slot, shape);
+        }
+        const auto walker = static_cast<std::uint32_t>(dice.Int(0, static_cast<int>(scene.field.shapes.size()) - 1));
+        for (int step = 0; step < 2; ++step) {
+            for (int i = 0; i < 6; ++i) {
+                const glm::vec3 at = place();
+                RayQuery q{at + glm::vec3(dice.Uniform(-8, 8), dice.Uniform(-1, 1.5f), dice.Uniform(-8, 8)),
+                           dice.Direction(), dice.Uniform(0.5f, 20), dice.Chance(0.3f) ? 0xFu : 1u << dice.Int(0, 3)};
+                // Mostly aimed at a shape of the group, so that most rays meet something.
+                std::vector<glm::vec3> near;
+                for (const WorldShape& shape : scene.field.shapes) {
+                    if (glm::length(shape.center - q.origin) < 15) near.push_back(shape.center);
+                }
+                if (!near.empty() && dice.Chance(0.7f)) {
+                    const glm::vec3 target =
+                        near[static_cast<std::size_t>(dice.Int(0, static_cast<int>(near.size()) - 1))];
+                    q.direction = glm::normalize(target - q.origin + glm::vec3(1e-3f));
+                }
+                if (!isPastTheGrid(at)) {
+                    ASSERT_TRUE(SameNearest(scene, q, tally)) << "seed " << seed;
+                }
+                const std::vector<glm::vec3> fan = RandomFan(dice);
+                for (auto* backend : {scene.perception.get(), scene.bullet.get()}) {
+                    ASSERT_TRUE(FanMatchesRays(*backend, scene.field, q.origin, fan, q.length, q.mask))
+                        << "seed " << seed;
+                }
+                const glm::vec3 center =
+                    at + glm::vec3(dice.Uniform(-7, 7), dice.Uniform(-1, 1.5f), dice.Uniform(-7, 7));
+                const float radius = dice.Uniform(0.05f, 4);
+                if (!isPastTheGrid(at)) {
+                    ASSERT_TRUE(SameOverlap(scene, center, radius, 0xFu, tally)) << "seed " << seed;
+                }
+            }
+            if (!scene.field.isLive[walker]) break;
+            WorldShape& moved = scene.field.shapes[walker];
+            moved.center = place() + glm::vec3(dice.Uniform(-6, 6), dice.Uniform(-1, 1.5f), dice.Uniform(-6, 6));
+            for (auto* backend : {scene.perception.get(), scene.bullet.get()}) backend->Update(walker, moved);
+        }
+    }
+    EXPECT_GT(tally.hits, tally.rays / 10);
+}
+
 // --- fans at the edge -------------------------------------------------------------------
 
 // A shape set to pass a ray at `gap` from its surface (negative: cut into),
