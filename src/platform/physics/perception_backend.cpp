@@ -284,7 +284,9 @@ public:
             high = glm::max(high, origin + direction * maxDistance);
             sum += direction;
         }
-        const Wedge wedge = Wedge::Of(directions, sum);
+        // Worked out at the first collider within reach: many fans have none.
+        Wedge wedge;
+        bool isWedgeKnown = false;
         const float reach = maxDistance + 1.0e-5f * (1.0f + maxDistance);
         const std::uint32_t groups = filter.Groups();
         const std::uint32_t mark = NextMark();
@@ -295,9 +297,17 @@ public:
             const Probe& probe = probes_[slot];
             const glm::vec3 nearest = glm::clamp(origin, probe.low, probe.high) - origin;
             if (glm::dot(nearest, nearest) > reach * reach) return;
+            if (!isWedgeKnown) {
+                wedge = Wedge::Of(directions, sum);
+                isWedgeKnown = true;
+            }
             if (wedge.isCone && wedge.Clears(probe.middle - origin, probe.reach)) return;
             fan_.Add(slot, probe.low - origin, probe.high - origin, glm::dot(nearest, nearest));
         });
+        if (fan_.count() == 0) {
+            perRay.insert(perRay.end(), directions.size(), 0);
+            return;
+        }
 
         fan_.Lay(maxDistance);
         const std::size_t blocks = fan_.beyond2.size();
@@ -399,6 +409,7 @@ private:
         std::vector<float> beyond2;  // by block: the nearest box in it or any later one, squared
 
         void Clear() { gathered.clear(); }
+        std::size_t count() const { return gathered.size(); }
         void Add(std::uint32_t s, glm::vec3 low, glm::vec3 high, float near2) {
             // NaN bounds sort first, where nothing is passed over for them.
             gathered.push_back({near2 >= 0.0f ? near2 : 0.0f, s, low, high});
