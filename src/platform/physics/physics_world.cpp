@@ -267,30 +267,41 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
 
 void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
                               LayerMask mask, bool includeTriggers, std::vector<RaycastHit>& hits) {
-    hits.assign(directions.size(), RaycastHit{});
-    if (!(maxDistance > 0.0f)) return;
-    fanDirections_.clear();
-    fanRays_.clear();
+    if (!(maxDistance > 0.0f)) {
+        hits.assign(directions.size(), RaycastHit{});
+        return;
+    }
+    // Every entry is written below, each once: a miss, or the ray's nearest hit.
+    hits.resize(directions.size());
+    fanDirections_.resize(directions.size());
+    fanRays_.resize(directions.size());
+    std::size_t rays = 0;
     for (std::uint32_t i = 0; i < directions.size(); ++i) {
         const float length = glm::length(directions[i]);
-        if (!(length > 0.0f)) continue;  // no direction, no hit, as for a single ray
-        fanDirections_.push_back(Unit(directions[i], length));
-        fanRays_.push_back(i);
+        if (!(length > 0.0f)) {  // no direction, no hit, as for a single ray
+            hits[i] = RaycastHit{};
+            continue;
+        }
+        fanDirections_[rays] = Unit(directions[i], length);
+        fanRays_[rays] = i;
+        ++rays;
     }
-    if (fanDirections_.empty()) return;
+    if (rays == 0) return;
     Sync();
     hits_.clear();
     fanCounts_.clear();
     const QueryFilter filter(*this, mask, includeTriggers, &origin);
-    backend_->RaycastFan(origin, fanDirections_, std::min(maxDistance, kMaxRayDistance), filter, hits_, fanCounts_);
+    backend_->RaycastFan(origin, std::span(fanDirections_.data(), rays), std::min(maxDistance, kMaxRayDistance), filter,
+                         hits_, fanCounts_);
     std::size_t next = 0;
-    for (std::size_t ray = 0; ray < fanCounts_.size(); ++ray) {
-        RaycastHit& best = hits[fanRays_[ray]];
+    for (std::size_t ray = 0; ray < rays; ++ray) {
+        RaycastHit best;
         for (std::uint32_t k = 0; k < fanCounts_[ray]; ++k, ++next) {
             const BackendHit& h = hits_[next];
             const RaycastHit candidate{h.point, h.normal, h.distance, entries_[h.slot].collider};
             if (!best.collider || ByDistanceThenOrder(candidate, best)) best = candidate;
         }
+        hits[fanRays_[ray]] = best;
     }
 }
 
