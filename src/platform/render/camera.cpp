@@ -9,11 +9,32 @@
 #include "platform/scene/scene.h"
 
 namespace gw {
+namespace {
+
+// The main camera last found, so that spawns and overlays asking every frame
+// do not walk the scene's object list.
+struct MainCameraCache final : SceneSystem {
+    explicit MainCameraCache(Scene&) {}
+    Handle<Camera> camera;
+};
+
+bool IsMain(const Camera& camera) {
+    const GameObject& object = camera.gameObject();
+    return camera.enabled() && object.activeInHierarchy() && object.CompareTag("MainCamera");
+}
+
+}  // namespace
 
 Camera* Camera::main(Scene& scene) {
+    MainCameraCache& cache = scene.System<MainCameraCache>();
+    if (Camera* cached = cache.camera.Get(); cached && IsMain(*cached)) return cached;
+    cache.camera = Handle<Camera>();
     for (GameObject* object : scene.AllObjects()) {
         if (!object->activeInHierarchy() || !object->CompareTag("MainCamera")) continue;
-        if (Camera* camera = object->GetComponent<Camera>(); camera && camera->enabled()) return camera;
+        if (Camera* camera = object->GetComponent<Camera>(); camera && camera->enabled()) {
+            cache.camera = Handle<Camera>(camera);
+            return camera;
+        }
     }
     return nullptr;
 }
@@ -24,7 +45,8 @@ float Camera::aspect() const { return services().screen().aspect(); }
 
 glm::mat4 Camera::viewMatrix() const {
     // Camera space looks down -z for GL; our forward is +z, so mirror z.
-    const glm::mat4 world = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
