@@ -5,6 +5,7 @@
 
 #include "platform/app/services.h"
 #include "platform/base/screen.h"
+#include "platform/base/type_cast.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -89,13 +90,14 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
 
 Camera* Camera::LastDrawing(const Scene& scene, int layer) {
     Camera* last = nullptr;
-    for (GameObject* object : scene.AllObjects()) {
-        if (!object->activeInHierarchy()) continue;
-        for (Camera* camera : object->GetComponents<Camera>()) {
-            if (!camera->enabled() || !camera->DrawsLayer(layer)) continue;
+    scene.ForEachObject([&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (const auto& owned : object.components()) {
+            Camera* camera = TypeCast<Camera>(owned.get());
+            if (!camera || camera->IsDestroying() || !camera->enabled() || !camera->DrawsLayer(layer)) continue;
             if (last == nullptr || camera->depth >= last->depth) last = camera;
         }
-    }
+    });
     return last;
 }
 

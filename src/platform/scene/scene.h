@@ -52,6 +52,14 @@ public:
     GameObject* Find(const std::string& name) const;  // first active object with that name
     std::vector<GameObject*> RootObjects() const;
     std::vector<GameObject*> AllObjects() const;  // creation order, live ones only
+    // The same objects visited in place, for per-frame readers that should not
+    // copy the list; `visit` must not create or destroy objects.
+    template <class F>
+    void ForEachObject(F&& visit) const {
+        for (const auto& object : objects_) {
+            if (IsLive(object.get())) visit(*object);
+        }
+    }
     std::size_t ObjectCount() const;
 
     Container& container() { return *container_; }
@@ -113,6 +121,7 @@ private:
     int index_;
     std::string name_;
     bool prototypeStore_;
+    static bool IsLive(const GameObject* object);
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; holes until Compact
     std::vector<Component*> updaters_;                  // holes until Compact
     std::vector<Component*> lateUpdaters_;
