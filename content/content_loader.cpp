@@ -26,6 +26,9 @@ using Json = nlohmann::json;
 constexpr const char* kUnitsFile = "units.json";
 constexpr const char* kLevelsFile = "levels.json";
 constexpr const char* kCardsFile = "cards.json";
+constexpr const char* kStressFile = "stress.json";
+// Wider than any ring a player builds; the camera still frames it.
+constexpr std::size_t kMaxStressRing = 64;
 // Main gear, at least one kind for the starting ring, and the four buyable-only kinds.
 constexpr std::size_t kMinGearKinds = 6;
 
@@ -183,8 +186,8 @@ struct KindName {
     AttackKind kind;
 };
 constexpr KindName kAttackKinds[] = {
-    {"none", AttackKind::None},     {"melee", AttackKind::Melee},   {"range", AttackKind::Range},
-    {"area", AttackKind::Area},     {"tesla", AttackKind::Tesla},   {"healer", AttackKind::Healer},
+    {"none", AttackKind::None},     {"melee", AttackKind::Melee},           {"range", AttackKind::Range},
+    {"area", AttackKind::Area},     {"tesla", AttackKind::Tesla},           {"healer", AttackKind::Healer},
     {"energy", AttackKind::Energy}, {"multiplier", AttackKind::Multiplier},
 };
 
@@ -198,8 +201,8 @@ UnitAttack ReadAttack(const Reader& r, const Json& entry, const GameUnitModel& m
     const auto* found = std::find_if(std::begin(kAttackKinds), std::end(kAttackKinds),
                                      [&](const KindName& k) { return kind == k.name; });
     if (found == std::end(kAttackKinds)) {
-        r.Fail("attackKind", "expected one of none, melee, range, area, tesla, healer, energy, multiplier, got " +
-                                 Quoted(kind));
+        r.Fail("attackKind",
+               "expected one of none, melee, range, area, tesla, healer, energy, multiplier, got " + Quoted(kind));
     }
     attack.kind = found->kind;
     attack.delayBeforeAttack = entry.contains("delayBeforeAttack") ? r.Number(entry, "delayBeforeAttack", 0.0f) : 0.0f;
@@ -211,8 +214,10 @@ UnitAttack ReadAttack(const Reader& r, const Json& entry, const GameUnitModel& m
         r.Fail("attackKind", "the main gear cannot be a multiplier: links are dropped from ring gears alone");
     }
     if (!isGear && attack.kind != AttackKind::Melee && attack.kind != AttackKind::Range) {
-        r.Fail("attackKind", "an enemy's attack must be \"melee\" or \"range\": other kinds never hold the "
-                             "enemy between attacks, so it would attack every frame, got " + Quoted(kind));
+        r.Fail("attackKind",
+               "an enemy's attack must be \"melee\" or \"range\": other kinds never hold the "
+               "enemy between attacks, so it would attack every frame, got " +
+                   Quoted(kind));
     }
     if (!isGear && !(m.movementSpeed > 0.0f)) {
         r.Fail("movementSpeed",
@@ -320,6 +325,63 @@ std::vector<std::shared_ptr<const CardModel>> ReadCards(const Json& root, const 
     return cards;
 }
 
+std::set<std::string> EnemyTitles(const GameContent& content) {
+    std::set<std::string> titles;
+    for (const auto& e : content.enemies) titles.insert(e->title);
+    return titles;
+}
+
+WaveModel ReadWave(const Reader& file, const Json& entry, const std::string& label,
+                   const std::set<std::string>& enemyTitles) {
+    const Reader wr = file.At(label);
+    if (!entry.is_object()) wr.Fail("", "expected an object");
+    WaveModel wave;
+    wave.unitsAmount = wr.Integer(entry, "unitsAmount", 1, kMaxWaveUnits);
+    wave.charachterCreationRate = wr.Number(entry, "charachterCreationRate", 0.0f, true);
+    const Json& weights = wr.Array(entry, "unitsWeights", 1);
+    for (std::size_t u = 0; u < weights.size(); ++u) {
+        const Reader ur = file.At(label + ".unitsWeights[" + std::to_string(u) + "]");
+        if (!weights[u].is_object()) ur.Fail("", "expected an object");
+        WeightedUnit unit;
+        unit.unitTitle = ur.Text(weights[u], "unitTitle");
+        if (!enemyTitles.count(unit.unitTitle)) {
+            ur.Fail("unitTitle", "no enemy in units.json is titled " + Quoted(unit.unitTitle));
+        }
+        unit.weight = ur.Number(weights[u], "weight", 0.0f, true);
+        wave.unitsWeights.push_back(std::move(unit));
+    }
+    return wave;
+}
+
+// The benchmark scene: its ring after the main gear, by title, and its level.
+StressContent ReadStress(const std::string& text, const GameContent& content) {
+    const Json stress = ParseFile(kStressFile, text);
+    const Reader file(kStressFile, "");
+    StressContent result;
+    const Json& ring = file.Array(stress, "ring", 1);
+    if (ring.size() > kMaxStressRing) {
+        file.Fail("ring",
+                  "expected at most " + std::to_string(kMaxStressRing) + " gears, got " + std::to_string(ring.size()));
+    }
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Reader r = file.At("ring[" + std::to_string(i) + "]");
+        if (!ring[i].is_string()) r.Fail("", "expected a gear title, got " + Shown(ring[i]));
+        const std::string& title = ring[i].get_ref<const std::string&>();
+        const bool isGear = std::any_of(content.gears.begin() + 1, content.gears.end(),
+                                        [&](const auto& gear) { return gear->title == title; });
+        if (!isGear) r.Fail("", "no gear in units.json other than the main gear is titled " + Quoted(title));
+        result.ring.push_back(title);
+    }
+    auto level = std::make_shared<LevelModel>();
+    const Json& waves = file.Array(stress, "waves", 1);
+    const std::set<std::string> enemyTitles = EnemyTitles(content);
+    for (std::size_t w = 0; w < waves.size(); ++w) {
+        level->waves.push_back(ReadWave(file, waves[w], "waves[" + std::to_string(w) + "]", enemyTitles));
+    }
+    result.level = std::move(level);
+    return result;
+}
+
 }  // namespace
 
 std::optional<GameContent> ParseGameContent(const std::string& unitsText, const std::string& levelsText,
@@ -337,9 +399,7 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
         content.enemies = ReadUnits(unitsFile, units, "enemies", 1, titles);
         ReadAttacks(unitsFile, units, "gears", content.gears, content.attacks);
         ReadAttacks(unitsFile, units, "enemies", content.enemies, content.attacks);
-        std::set<std::string> enemyTitles;
-        for (const auto& e : content.enemies) enemyTitles.insert(e->title);
-
+        const std::set<std::string> enemyTitles = EnemyTitles(content);
         const Json levels = ParseFile(kLevelsFile, levelsText);
         const Reader levelsFile(kLevelsFile, "");
         const Json& list = levelsFile.Array(levels, "levels", 1);
@@ -352,25 +412,8 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
             auto level = std::make_shared<LevelModel>();
             const Json& waves = r.Array(list[i], "waves", 1);
             for (std::size_t w = 0; w < waves.size(); ++w) {
-                const Reader wr = levelsFile.At(label + ".waves[" + std::to_string(w) + "]");
-                if (!waves[w].is_object()) wr.Fail("", "expected an object");
-                WaveModel wave;
-                wave.unitsAmount = wr.Integer(waves[w], "unitsAmount", 1, kMaxWaveUnits);
-                wave.charachterCreationRate = wr.Number(waves[w], "charachterCreationRate", 0.0f, true);
-                const Json& weights = wr.Array(waves[w], "unitsWeights", 1);
-                for (std::size_t u = 0; u < weights.size(); ++u) {
-                    const Reader ur = levelsFile.At(label + ".waves[" + std::to_string(w) + "].unitsWeights[" +
-                                                    std::to_string(u) + "]");
-                    if (!weights[u].is_object()) ur.Fail("", "expected an object");
-                    WeightedUnit unit;
-                    unit.unitTitle = ur.Text(weights[u], "unitTitle");
-                    if (!enemyTitles.count(unit.unitTitle)) {
-                        ur.Fail("unitTitle", "no enemy in units.json is titled " + Quoted(unit.unitTitle));
-                    }
-                    unit.weight = ur.Number(weights[u], "weight", 0.0f, true);
-                    wave.unitsWeights.push_back(std::move(unit));
-                }
-                level->waves.push_back(std::move(wave));
+                level->waves.push_back(
+                    ReadWave(levelsFile, waves[w], label + ".waves[" + std::to_string(w) + "]", enemyTitles));
             }
             content.levels[scene] = std::move(level);
         }
@@ -384,6 +427,16 @@ std::optional<GameContent> ParseGameContent(const std::string& unitsText, const 
     } catch (const ContentError& e) {
         error = e.message;
         return std::nullopt;
+    }
+}
+
+bool ParseStressContent(const std::string& stressText, GameContent& content, std::string& error) {
+    try {
+        content.stress = ReadStress(stressText, content);
+        return true;
+    } catch (const ContentError& e) {
+        error = e.message;
+        return false;
     }
 }
 
@@ -401,8 +454,13 @@ std::optional<GameContent> LoadGameContent(const std::string& dataDir, std::stri
     std::string units;
     std::string levels;
     std::string cards;
-    if (!read(kUnitsFile, units) || !read(kLevelsFile, levels) || !read(kCardsFile, cards)) return std::nullopt;
+    std::string stress;
+    if (!read(kUnitsFile, units) || !read(kLevelsFile, levels) || !read(kCardsFile, cards) ||
+        !read(kStressFile, stress)) {
+        return std::nullopt;
+    }
     auto content = ParseGameContent(units, levels, cards, error);
+    if (content && !ParseStressContent(stress, *content, error)) content.reset();
     if (!content) error = dataDir + "/" + error;
     return content;
 }

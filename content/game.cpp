@@ -34,13 +34,15 @@ bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& er
     TemplateLibrary& library = engine.templates();
     RegisterScreenTemplates(library);
     if (!RegisterMotivationWords(library, MakeAnimationsConfig(), error)) return false;
-    library.RegisterAsset<SFXModel>("SFXData", MakeSfxData());
+    // Headless runs play through a silent device: their clips need lengths, not waveforms.
+    const Synthesis synthesis = engine.settings().headless ? Synthesis::LengthOnly : Synthesis::Heard;
+    library.RegisterAsset<SFXModel>("SFXData", MakeSfxData(synthesis));
     // Only a window draws the sprite sheet, so headless runs skip painting it.
     if (!engine.settings().headless) library.RegisterAsset<SpriteLibrary>("Sprites", MakeUiSprites());
     auto shared = std::make_shared<const GameContent>(std::move(*content));
     library.RegisterAsset<GameContent>("GameContent", shared);
-    library.RegisterAsset<UnitTemplates>("UnitTemplates",
-                                         std::make_shared<const UnitTemplates>(RegisterUnitTemplates(library, *shared)));
+    library.RegisterAsset<UnitTemplates>(
+        "UnitTemplates", std::make_shared<const UnitTemplates>(RegisterUnitTemplates(library, *shared, synthesis)));
 
     SceneManager& scenes = engine.scenes();
     scenes.Register({0, "Loading", &BuildLoadingScene});
@@ -48,6 +50,7 @@ bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& er
         scenes.Register({scene, "Level" + std::to_string(scene), &BuildPlayScene});
     }
     scenes.Register({kMainMenuScene, "MainMenu", &BuildMainMenuScene});
+    if (shared->stress.level) scenes.Register({kStressScene, "Stress", &BuildStressScene});
     RegisterPlayScriptActions(engine);
     RegisterDragGearScriptAction(engine);
     return true;

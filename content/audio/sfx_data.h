@@ -3,12 +3,13 @@
 
 #include <memory>
 
+#include "platform/audio/audio_clip.h"
+
 namespace gw {
 
-class AudioClip;
 struct SFXModel;
 
-std::shared_ptr<const SFXModel> MakeSfxData();
+std::shared_ptr<const SFXModel> MakeSfxData(Synthesis synthesis);
 
 // Clips the unit templates carry themselves.
 struct UnitSounds {
@@ -23,6 +24,6 @@ struct UnitSounds {
     std::shared_ptr<const AudioClip> heal;
     std::shared_ptr<const AudioClip> pulse;
 };
-UnitSounds MakeUnitSounds();
+UnitSounds MakeUnitSounds(Synthesis synthesis);
 
 }  // namespace gw

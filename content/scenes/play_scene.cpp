@@ -2,6 +2,8 @@
 #include "content/scenes/scenes.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/art/art_library.h"
 #include "content/bot/bot_player.h"
@@ -19,6 +21,7 @@
 #include "core/sfx_model.h"
 #include "core/vantor_sdk.h"
 #include "levels/level_controller.h"
+#include "levels/wave_model.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/inject/template.h"
@@ -38,7 +41,15 @@
 
 namespace gw {
 
-void BuildPlayScene(Scene& scene) {
+namespace {
+
+struct PlayedLevel {
+    std::shared_ptr<const LevelModel> level;  // null: the scene's own from the levels file
+    const std::vector<std::string>* startingGears = nullptr;
+    bool isTutorialShown = true;
+};
+
+void BuildLevelScene(Scene& scene, const PlayedLevel& played) {
     GameObject& camera = scene.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.transform().SetPosition({0.0f, 14.0f, -9.0f});
@@ -69,7 +80,7 @@ void BuildPlayScene(Scene& scene) {
     screens.AddComponent<SettingsHotkey>();
     BuildLevelView(scene, uiCam);
     BuildMotivationWords(scene, uiCam);
-    BuildTutorial(scene, uiCam);
+    if (played.isTutorialShown) BuildTutorial(scene, uiCam);
 
     const TemplateLibrary& library = scene.services().templates();
     const auto content = library.LoadAsset<GameContent>("GameContent");
@@ -85,9 +96,10 @@ void BuildPlayScene(Scene& scene) {
     playfield.gears = units->gears;
     playfield.slotParent = slots;
     playfield.gearPositionY = 0.0f;  // gears rest on the ground; a held one lifts just above it
+    if (played.startingGears) playfield.startingGears = *played.startingGears;
 
     LevelController& level = scene.CreateObject("LevelController").AddComponent<LevelController>();
-    level.levels.push_back(content->levels.at(scene.index()));
+    level.levels.push_back(played.level ? played.level : content->levels.at(scene.index()));
     level.enemies = units->enemies;
 
     MultiplierGearsController& multipliers =
@@ -114,6 +126,16 @@ void BuildPlayScene(Scene& scene) {
     AudioSource& sfxChannel = scene.CreateObject("SFX", &audio.transform()).AddComponent<AudioSource>();
     sfxChannel.SetVolume(0.8f);
     sfxChannel.SetPlayOnAwake(false);
+}
+
+}  // namespace
+
+void BuildPlayScene(Scene& scene) { BuildLevelScene(scene, {}); }
+
+void BuildStressScene(Scene& scene) {
+    const auto content = scene.services().templates().LoadAsset<GameContent>("GameContent");
+    BuildLevelScene(scene,
+                    {.level = content->stress.level, .startingGears = &content->stress.ring, .isTutorialShown = false});
 }
 
 }  // namespace gw

@@ -119,11 +119,11 @@ bool ConfigureSearch(EnemySearcher& searcher, const GameUnitModel& model, UnitTy
     return true;
 }
 
-UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent& content) {
+UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent& content, Synthesis synthesis) {
     UnitTemplates out;
     const int gearLayer = Layers::NameToLayer("Gear");
     const int enemyLayer = Layers::NameToLayer("Enemy");
-    const UnitSounds sounds = MakeUnitSounds();
+    const UnitSounds sounds = MakeUnitSounds(synthesis);
     auto attacks = std::make_shared<const AttackAssets>(
         RegisterAttackAssets(library, Layers::Bit(gearLayer), Layers::Bit(enemyLayer), sounds));
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/scene/layers.h"
 #include "units/unit_type.h"
 
@@ -15,7 +16,7 @@ struct GameContent;
 struct GameUnitModel;
 
 struct UnitTemplates {
-    std::vector<const Template*> gears;    // the ring's template table, in content order
+    std::vector<const Template*> gears;  // the ring's template table, in content order
     std::vector<const Template*> enemies;
 };
 
@@ -25,6 +26,7 @@ bool ConfigureSearch(EnemySearcher& searcher, const GameUnitModel& model, UnitTy
                      LayerMask enemies);
 
 // Registers "Gears/<title>", "Enemies/<title>" and "Effects/UnitDeath".
-UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent& content);
+// Sounds are synthesized as `synthesis` says.
+UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent& content, Synthesis synthesis);
 
 }  // namespace gw

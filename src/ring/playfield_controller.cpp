@@ -107,6 +107,10 @@ void PlayfieldController::AddNewGear(const std::string& gearTitle, bool animate)
 void PlayfieldController::GenerateCircularGrid() {
     if (gears.empty()) return;  // content always has the main gear first
     AddNewGear(TitleOf(*gears[0]), false);
+    if (!startingGears.empty()) {
+        for (const std::string& title : startingGears) AddNewGear(title, false);
+        return;
+    }
     Random& random = services().random();
     for (int i = 0; i < gearsStartCount; ++i) {
         const int index = random.Range(1, static_cast<int>(gears.size()) - 4);

@@ -22,6 +22,7 @@ public:
     std::vector<const Template*> gears;  // the template table; entry 0 is the main gear
     Handle<GameObject> slotParent;       // at the origin, unrotated, unit scale
     int gearsStartCount = 3;
+    std::vector<std::string> startingGears;  // when set, the ring after the main gear, instead of random draws
     float baseRadius = 2.0f;
     float gearSpacing = 1.0f;
     float animationDuration = 0.3f;

@@ -22,6 +22,9 @@ constexpr float kResetDuration = 0.15f;
 // Colliders reach a little past their unit's position; farther than this beyond
 // the sphere, the close step leaves the unit to the rays.
 constexpr float kCloseSlack = 0.5f;
+// Room for a crowd round a unit from the start, so that the close list does
+// not grow, a reallocation at a time, while a wave gathers.
+constexpr std::size_t kCloseCrowd = 64;
 
 GameUnit* UnitOf(const Collider& collider) { return collider.gameObject().GetComponent<GameUnit>(); }
 
@@ -52,6 +55,7 @@ glm::vec3 EnemySearcher::RayDirection(glm::vec3 forward, int k, int rayCount, fl
 }
 
 void EnemySearcher::Start() {
+    overlaps_.reserve(kCloseCrowd);
     unit = gameObject().GetComponent<GameUnit>();
     if (GameObject* body = unitTransform.Get()) startUnitRotation = body->transform().rotation();
     if (GameUnit* u = unit.Get()) endDrag_ = u->OnEndDragEventHandler.Subscribe([this] { ResetRotation(); });

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "content/content_loader.h"
 #include "levels/wave_model.h"
@@ -22,6 +24,7 @@ TEST(ContentLoader, ShippedContentLoads) {
     EXPECT_GE(content->gears.size(), 7u);
     EXPECT_GE(content->enemies.size(), 3u);
     EXPECT_EQ(content->levels.size(), 10u);
+    EXPECT_GE(content->stress.ring.size(), 30u) << "the stress ring is a crowd of gears";
     EXPECT_EQ(content->attacks.size(), content->gears.size() + content->enemies.size());
     // A card per buyable gear kind and rarity.
     std::set<std::pair<std::string, RarityType>> offered;
@@ -247,6 +250,51 @@ TEST(ContentLoader, BrokenContentNamesWhereItIs) {
     }
 }
 
+// The stress scene's file: its ring by gear title and its waves, read against the units.
+TEST(ContentLoader, StressContentNamesWhereItIsBroken) {
+    const std::string wave =
+        R"({"unitsAmount":3,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})";
+    const std::string good = R"({"ring":["a","e","a"],"waves":[)" + wave + "]}";
+    std::string error;
+    auto content = ParseGameContent(kUnits, Levels(wave), kCards, error);
+    ASSERT_TRUE(content) << error;
+    ASSERT_TRUE(ParseStressContent(good, *content, error)) << error;
+    EXPECT_EQ(content->stress.ring, (std::vector<std::string>{"a", "e", "a"}));
+    ASSERT_TRUE(content->stress.level);
+    EXPECT_EQ(content->stress.level->waves.at(0).unitsAmount, 3);
+
+    std::string wideRing = R"({"ring":["a")";
+    for (int i = 1; i < 65; ++i) wideRing += R"(,"a")";
+    wideRing += R"(],"waves":[)" + wave + "]}";
+    const struct {
+        const char* label;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"not JSON", "{", "stress.json: not valid JSON"},
+        {"no ring", R"({"waves":[)" + wave + "]}", R"(stress.json: field "ring": missing)"},
+        {"an empty ring", R"({"ring":[],"waves":[)" + wave + "]}",
+         R"(stress.json: field "ring": expected at least 1 entries, got 0)"},
+        {"a ring wider than the camera frames", wideRing, R"(stress.json: field "ring": expected at most 64 gears)"},
+        {"the main gear twice", Replace(good, R"("e")", R"("mainGear")"),
+         R"(stress.json: ring[1]: no gear in units.json other than the main gear is titled "mainGear")"},
+        {"an enemy on the ring", Replace(good, R"("e")", R"("grunt")"),
+         R"(stress.json: ring[1]: no gear in units.json other than the main gear is titled "grunt")"},
+        {"a title by number", Replace(good, R"("e")", "7"), "stress.json: ring[1]: expected a gear title, got 7"},
+        {"no waves", R"({"ring":["a"],"waves":[]})", R"(stress.json: field "waves": expected at least 1 entries)"},
+        {"an unknown enemy", Replace(good, R"("unitTitle":"grunt")", R"("unitTitle":"giant")"),
+         R"(stress.json: waves[0].unitsWeights[0]: field "unitTitle": no enemy in units.json is titled "giant")"},
+        {"enemies without a pause", Replace(good, R"("charachterCreationRate":1)", R"("charachterCreationRate":0)"),
+         R"(stress.json: waves[0]: field "charachterCreationRate": expected a number > 0)"},
+    };
+    for (const auto& c : cases) {
+        auto fresh = ParseGameContent(kUnits, Levels(wave), kCards, error);
+        ASSERT_TRUE(fresh) << error;
+        EXPECT_FALSE(ParseStressContent(c.text, *fresh, error)) << c.label;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.label << "\n  got: " << error.substr(0, 300);
+    }
+}
+
 TEST(ContentLoader, WholeNumbersWrittenAsFloatsAreWholeNumbers) {
     const std::string wave =
         R"({"unitsAmount":3.0,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]})";
@@ -274,6 +322,11 @@ TEST(ContentLoader, MissingOrSpecialFilesAreReported) {
     EXPECT_FALSE(LoadGameContent(dir.path(), error));
     EXPECT_NE(error.find(dir.path() + "/cards.json: No such file"), std::string::npos) << error;
     dir.Write("cards.json", kCards);
+    EXPECT_FALSE(LoadGameContent(dir.path(), error));
+    EXPECT_NE(error.find(dir.path() + "/stress.json: No such file"), std::string::npos) << error;
+    dir.Write(
+        "stress.json",
+        R"({"ring":["a"],"waves":[{"unitsAmount":1,"charachterCreationRate":1,"unitsWeights":[{"unitTitle":"grunt","weight":1}]}]})");
     EXPECT_TRUE(LoadGameContent(dir.path(), error)) << error;
 }
 

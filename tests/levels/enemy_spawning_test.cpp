@@ -147,6 +147,7 @@ const WeightCase kWeights[] = {
     {"three_to_one", {3.0f, 1.0f}, {0.75, 0.25}},
     {"one_to_three", {1.0f, 3.0f}, {0.25, 0.75}},
     {"quarter_quarter_half", {1.0f, 1.0f, 2.0f}, {0.25, 0.25, 0.5}},
+    {"never_the_unweighted", {-1.0f, 1.0f, 0.0f, 1.0f}, {0.0, 0.5, 0.0, 0.5}},
 };
 INSTANTIATE_TEST_SUITE_P(Waves, WeightedChoiceTest, ::testing::ValuesIn(kWeights), test::LabelName());
 

@@ -115,7 +115,8 @@ void AddNote(std::vector<float>& out, const SynthNote& note, std::uint32_t seed)
 
 float MidiNoteHz(int note) { return 440.0f * std::exp2(static_cast<float>(note - 69) / 12.0f); }
 
-std::shared_ptr<const AudioClip> AudioClip::Synthesize(std::string name, const SynthRecipe& recipe) {
+std::shared_ptr<const AudioClip> AudioClip::Synthesize(std::string name, const SynthRecipe& recipe,
+                                                       Synthesis synthesis) {
     std::size_t length = SampleIndex(recipe.length);
     if (length == 0) {
         for (const SynthNote& note : recipe.notes) {
@@ -123,6 +124,8 @@ std::shared_ptr<const AudioClip> AudioClip::Synthesize(std::string name, const S
         }
     }
     std::vector<float> samples(length, 0.0f);
+    if (synthesis == Synthesis::LengthOnly)
+        return std::make_shared<const AudioClip>(std::move(name), std::move(samples));
     std::uint32_t noteSeed = recipe.seed;
     for (const SynthNote& note : recipe.notes) {
         // A stream per note, so notes of noise layered together do not move in step.

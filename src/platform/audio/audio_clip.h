@@ -41,6 +41,10 @@ struct SynthRecipe {
     std::uint32_t seed = 1;  // for Noise notes; the same recipe always gives the same samples
 };
 
+// Whether a clip's samples are worked out, or only how many there are: a run
+// that plays through a silent device keeps every clip's length and its timing.
+enum class Synthesis { Heard, LengthOnly };
+
 // Frequency of a MIDI note number (69 = A4 = 440 Hz), for writing melodies.
 float MidiNoteHz(int note);
 
@@ -52,7 +56,8 @@ public:
 
     AudioClip(std::string name, std::vector<float> samples) : name_(std::move(name)), samples_(std::move(samples)) {}
 
-    static std::shared_ptr<const AudioClip> Synthesize(std::string name, const SynthRecipe& recipe);
+    static std::shared_ptr<const AudioClip> Synthesize(std::string name, const SynthRecipe& recipe,
+                                                       Synthesis synthesis = Synthesis::Heard);
 
     const std::string& name() const { return name_; }
     const std::vector<float>& samples() const { return samples_; }

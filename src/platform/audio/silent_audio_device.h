@@ -1,9 +1,9 @@
 // The audio device of headless runs and of machines without sound: plays in silence.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
@@ -14,7 +14,9 @@ namespace gw {
 // sees the same playing state on every machine.
 class SilentAudioDevice final : public AudioDevice {
 public:
-    // Every sound started since the device was made, in order.
+    // The first sounds started since the device was made, in order: enough
+    // for a test to read, bounded so a long run does not keep every sound.
+    static constexpr std::size_t kRecordedStarts = 256;
     struct Started {
         std::string clip;
         AudioChannel channel = 0;
@@ -28,13 +30,19 @@ public:
 
 protected:
     void StartVoice(const Voice& voice, float volume) override;
-    void StopVoice(VoiceId voice) override { ends_.erase(voice); }
+    void StopVoice(VoiceId voice) override;
     void SetVoiceVolume(VoiceId, float) override {}
     bool IsVoiceSounding(VoiceId voice) override;
 
 private:
     std::vector<Started> started_;
-    std::unordered_map<VoiceId, double> ends_;  // game time a voice ends; looping voices never do
+    struct End {
+        VoiceId voice;
+        double time;  // game time the voice ends; looping voices never do
+    };
+    // A few dozen voices at most sound at once: a list that keeps its room
+    // costs no allocation per sound.
+    std::vector<End> ends_;
 };
 
 }  // namespace gw

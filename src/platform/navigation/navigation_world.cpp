@@ -114,10 +114,16 @@ struct NavigationWorld::Crowd {
         p.height = kAgentHeight;
         p.maxAcceleration = std::max(agent.acceleration, 0.0f);
         p.maxSpeed = std::max(agent.speed, 0.0f);
-        p.collisionQueryRange = std::max(r, 0.1f) * 8.0f;  // also how far separation reaches
+        // Also how far separation reaches. Six radii cost a seventh less of the
+        // crowd's update than eight in a 300-enemy wave, and leave fewer
+        // enemies overlapping at the ring; four let a horde dropped on one
+        // spot end up overlapping.
+        p.collisionQueryRange = std::max(r, 0.1f) * 6.0f;
         p.pathOptimizationRange = std::max(r, 0.1f) * 30.0f;
         p.separationWeight = kSeparationWeight;
-        int flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        // The ground is one open square: a straight corridor has nothing for
+        // the visibility or topology passes to shorten.
+        int flags = DT_CROWD_ANTICIPATE_TURNS;
         if (avoiding) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         p.updateFlags = static_cast<unsigned char>(flags);
         p.obstacleAvoidanceType = 0;

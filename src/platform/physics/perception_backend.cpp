@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <utility>
@@ -43,9 +44,24 @@ float PadFor(const SolidShape& s) {
     return 1.0e-3f * (1.0f + s.boundingRadius) + 1.0e-5f * std::max({c.x, c.y, c.z});
 }
 
+// Four floats in one register, by GCC's and Clang's vector extensions: the
+// box test takes four boxes at once, and a ray's three divisions are one.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+// As std::min and std::max, lane by lane, NaN included.
+Float4 Min4(Float4 a, Float4 b) { return b < a ? b : a; }
+Float4 Max4(Float4 a, Float4 b) { return a < b ? b : a; }
+
 glm::vec3 InverseOf(glm::vec3 d) {
-    const auto inverse = [](float v) { return std::abs(v) < 1.0e-30f ? kHuge : 1.0f / v; };
-    return {inverse(d.x), inverse(d.y), inverse(d.z)};
+    const Float4 v = {d.x, d.y, d.z, 1.0f};
+    const Float4 inverse = (v < 1.0e-30f && v > -1.0e-30f) ? Float4{kHuge, kHuge, kHuge, kHuge} : 1.0f / v;
+    return {inverse[0], inverse[1], inverse[2]};
 }
 
 // The stretch of a ray from the origin, with these inverse direction
@@ -67,18 +83,25 @@ inline void Span(float lowX, float lowY, float lowZ, float highX, float highY, f
 // Where the ray enters the box, or kMiss. NaN bounds give 0, leaving it to the exact test.
 inline float EntryFrom(float enter, float exit) { return enter > exit ? kMiss : (enter >= 0.0f ? enter : 0.0f); }
 
-// EntryFrom Span for four boxes by field, branch-free so that the compiler
-// can use vector registers. Kept out of line: inlined, it was not.
-[[gnu::noinline]] void BlockEntries(const float* __restrict lowX, const float* __restrict lowY,
-                                    const float* __restrict lowZ, const float* __restrict highX,
-                                    const float* __restrict highY, const float* __restrict highZ, glm::vec3 inv,
-                                    float maxDistance, float* __restrict entries) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        float enter = 0.0f;
-        float exit = 0.0f;
-        Span(lowX[i], lowY[i], lowZ[i], highX[i], highY[i], highZ[i], inv, maxDistance, enter, exit);
-        entries[i] = EntryFrom(enter, exit);
-    }
+// EntryFrom Span for four boxes by field at once, lane by lane the same
+// steps; and, as bits, those entered no farther than `limit`.
+unsigned BlockEntries(const float* lowX, const float* lowY, const float* lowZ, const float* highX, const float* highY,
+                      const float* highZ, glm::vec3 inv, float maxDistance, float limit, float* entries) {
+    const Float4 ax = Load4(lowX) * inv.x;
+    const Float4 bx = Load4(highX) * inv.x;
+    const Float4 ay = Load4(lowY) * inv.y;
+    const Float4 by = Load4(highY) * inv.y;
+    const Float4 az = Load4(lowZ) * inv.z;
+    const Float4 bz = Load4(highZ) * inv.z;
+    const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    const Float4 reach{maxDistance, maxDistance, maxDistance, maxDistance};
+    const Float4 miss{kMiss, kMiss, kMiss, kMiss};
+    const Float4 enter = Max4(Max4(Min4(ax, bx), Min4(ay, by)), Max4(Min4(az, bz), zero));
+    const Float4 exit = Min4(Min4(Max4(ax, bx), Max4(ay, by)), Min4(Max4(az, bz), reach));
+    const Float4 entry = enter > exit ? miss : (enter >= zero ? enter : zero);
+    std::memcpy(entries, &entry, sizeof entry);
+    const Int4 near = entry <= limit;
+    return static_cast<unsigned>((near[0] & 1) | (near[1] & 2) | (near[2] & 4) | (near[3] & 8));
 }
 
 CellRange CellsOf(glm::vec3 low, glm::vec3 high) {
@@ -261,7 +284,9 @@ public:
             high = glm::max(high, origin + direction * maxDistance);
             sum += direction;
         }
-        const Wedge wedge = Wedge::Of(directions, sum);
+        // Worked out at the first collider within reach: many fans have none.
+        Wedge wedge;
+        bool isWedgeKnown = false;
         const float reach = maxDistance + 1.0e-5f * (1.0f + maxDistance);
         const std::uint32_t groups = filter.Groups();
         const std::uint32_t mark = NextMark();
@@ -272,9 +297,17 @@ public:
             const Probe& probe = probes_[slot];
             const glm::vec3 nearest = glm::clamp(origin, probe.low, probe.high) - origin;
             if (glm::dot(nearest, nearest) > reach * reach) return;
+            if (!isWedgeKnown) {
+                wedge = Wedge::Of(directions, sum);
+                isWedgeKnown = true;
+            }
             if (wedge.isCone && wedge.Clears(probe.middle - origin, probe.reach)) return;
             fan_.Add(slot, probe.low - origin, probe.high - origin, glm::dot(nearest, nearest));
         });
+        if (fan_.count() == 0) {
+            perRay.insert(perRay.end(), directions.size(), 0);
+            return;
+        }
 
         fan_.Lay(maxDistance);
         const std::size_t blocks = fan_.beyond2.size();
@@ -376,6 +409,7 @@ private:
         std::vector<float> beyond2;  // by block: the nearest box in it or any later one, squared
 
         void Clear() { gathered.clear(); }
+        std::size_t count() const { return gathered.size(); }
         void Add(std::uint32_t s, glm::vec3 low, glm::vec3 high, float near2) {
             // NaN bounds sort first, where nothing is passed over for them.
             gathered.push_back({near2 >= 0.0f ? near2 : 0.0f, s, low, high});
@@ -384,18 +418,11 @@ private:
         // up to whole blocks with boxes no ray reaches.
         void Lay(float reach) {
             const std::size_t count = gathered.size();
-            const float perStep = static_cast<float>(kBins) / std::max(reach, 1.0e-6f);
-            std::uint32_t starts[kBins + 1] = {};
-            bins.resize(count);
-            for (std::size_t i = 0; i < count; ++i) {
-                const float step = std::sqrt(gathered[i].near2) * perStep;
-                bins[i] = step < static_cast<float>(kBins - 1) ? static_cast<std::uint32_t>(step) : kBins - 1;
-                ++starts[bins[i] + 1];
+            if (count <= kBlock) {
+                sorted = gathered;  // one block: its order does not matter
+            } else {
+                SortByDistance(reach);
             }
-            for (std::size_t b = 0; b < kBins; ++b) starts[b + 1] += starts[b];
-            sorted.resize(count);
-            for (std::size_t i = 0; i < count; ++i) sorted[starts[bins[i]]++] = gathered[i];
-
             const std::size_t padded = (count + kBlock - 1) / kBlock * kBlock;
             for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->assign(padded, 1.0e30f);
             slot.assign(padded, 0);
@@ -415,6 +442,21 @@ private:
                 beyond2[i / kBlock] = nearest2;
             }
         }
+        // Counted into steps of distance, then laid out step by step.
+        void SortByDistance(float reach) {
+            const std::size_t count = gathered.size();
+            const float perStep = static_cast<float>(kBins) / std::max(reach, 1.0e-6f);
+            std::uint32_t starts[kBins + 1] = {};
+            bins.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const float step = std::sqrt(gathered[i].near2) * perStep;
+                bins[i] = step < static_cast<float>(kBins - 1) ? static_cast<std::uint32_t>(step) : kBins - 1;
+                ++starts[bins[i] + 1];
+            }
+            for (std::size_t b = 0; b < kBins; ++b) starts[b + 1] += starts[b];
+            sorted.resize(count);
+            for (std::size_t i = 0; i < count; ++i) sorted[starts[bins[i]]++] = gathered[i];
+        }
         // Whether the filter takes laid-out box i, asked the first time only.
         bool Accepted(std::size_t i, const SlotFilter& filter) {
             if (verdicts[i] == Verdict::Unasked) verdicts[i] = filter.Accepts(slot[i]) ? Verdict::Yes : Verdict::No;
@@ -423,10 +465,8 @@ private:
         // Where one ray enters each box of a block, or kMiss, and as bits those no farther than `limit`.
         unsigned Enter(std::size_t block, glm::vec3 inv, float maxDistance, float limit, float* entries) const {
             const std::size_t i = block * kBlock;
-            BlockEntries(&lowX[i], &lowY[i], &lowZ[i], &highX[i], &highY[i], &highZ[i], inv, maxDistance, entries);
-            unsigned entered = 0;
-            for (unsigned j = 0; j < kBlock; ++j) entered |= (entries[j] <= limit ? 1u : 0u) << j;
-            return entered;
+            return BlockEntries(&lowX[i], &lowY[i], &lowZ[i], &highX[i], &highY[i], &highZ[i], inv, maxDistance, limit,
+                                entries);
         }
     };
 

@@ -27,6 +27,9 @@ bool MovedSince(const Transform& transform, std::uint64_t stamp) {
     return false;
 }
 
+// Single rays and fans scale their directions alike, so they agree to the bit.
+glm::vec3 Unit(glm::vec3 direction, float length) { return direction * (1.0f / length); }
+
 bool ByDistanceThenOrder(const RaycastHit& a, const RaycastHit& b) {
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.collider->creationOrder() < b.collider->creationOrder();
@@ -93,6 +96,7 @@ void PhysicsWorld::Add(Collider& collider) {
     }
     Entry& entry = entries_[slot];
     entry.collider = &collider;
+    entry.order = collider.creationOrder();
     entry.shape = collider.ComputeWorldShape();
     entry.shapeChanged = false;
     collider.world_ = this;
@@ -220,7 +224,7 @@ void PhysicsWorld::CastRay(const Ray& ray, float maxDistance, LayerMask mask, bo
     const float length = glm::length(ray.direction);
     if (!(length > 0.0f) || !(maxDistance > 0.0f)) return;
     Sync();
-    const glm::vec3 direction = ray.direction / length;
+    const glm::vec3 direction = Unit(ray.direction, length);
     const QueryFilter filter(*this, mask, includeTriggers, &ray.origin);
     const float distance = std::min(maxDistance, kMaxRayDistance);
     if (nearestOnly) {
@@ -244,9 +248,10 @@ void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, LayerMask mask,
     Sync();
     slots_.clear();
     backend_->OverlapSphere(center, radius, QueryFilter(*this, mask, includeTriggers, nullptr), slots_);
+    // By the creation order kept beside each slot, rather than read through each collider.
+    std::sort(slots_.begin(), slots_.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return entries_[a].order < entries_[b].order; });
     for (std::uint32_t slot : slots_) out.push_back(entries_[slot].collider);
-    std::sort(out.begin(), out.end(),
-              [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit, bool includeTriggers) {
@@ -262,30 +267,41 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
 
 void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
                               LayerMask mask, bool includeTriggers, std::vector<RaycastHit>& hits) {
-    hits.assign(directions.size(), RaycastHit{});
-    if (!(maxDistance > 0.0f)) return;
-    fanDirections_.clear();
-    fanRays_.clear();
+    if (!(maxDistance > 0.0f)) {
+        hits.assign(directions.size(), RaycastHit{});
+        return;
+    }
+    // Every entry is written below, each once: a miss, or the ray's nearest hit.
+    hits.resize(directions.size());
+    fanDirections_.resize(directions.size());
+    fanRays_.resize(directions.size());
+    std::size_t rays = 0;
     for (std::uint32_t i = 0; i < directions.size(); ++i) {
         const float length = glm::length(directions[i]);
-        if (!(length > 0.0f)) continue;  // no direction, no hit, as for a single ray
-        fanDirections_.push_back(directions[i] / length);
-        fanRays_.push_back(i);
+        if (!(length > 0.0f)) {  // no direction, no hit, as for a single ray
+            hits[i] = RaycastHit{};
+            continue;
+        }
+        fanDirections_[rays] = Unit(directions[i], length);
+        fanRays_[rays] = i;
+        ++rays;
     }
-    if (fanDirections_.empty()) return;
+    if (rays == 0) return;
     Sync();
     hits_.clear();
     fanCounts_.clear();
     const QueryFilter filter(*this, mask, includeTriggers, &origin);
-    backend_->RaycastFan(origin, fanDirections_, std::min(maxDistance, kMaxRayDistance), filter, hits_, fanCounts_);
+    backend_->RaycastFan(origin, std::span(fanDirections_.data(), rays), std::min(maxDistance, kMaxRayDistance), filter,
+                         hits_, fanCounts_);
     std::size_t next = 0;
-    for (std::size_t ray = 0; ray < fanCounts_.size(); ++ray) {
-        RaycastHit& best = hits[fanRays_[ray]];
+    for (std::size_t ray = 0; ray < rays; ++ray) {
+        RaycastHit best;
         for (std::uint32_t k = 0; k < fanCounts_[ray]; ++k, ++next) {
             const BackendHit& h = hits_[next];
             const RaycastHit candidate{h.point, h.normal, h.distance, entries_[h.slot].collider};
             if (!best.collider || ByDistanceThenOrder(candidate, best)) best = candidate;
         }
+        hits[fanRays_[ray]] = best;
     }
 }
 

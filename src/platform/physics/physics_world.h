@@ -79,6 +79,7 @@ private:
 
     struct Entry {
         Collider* collider = nullptr;
+        std::uint64_t order = 0;  // the collider's creation order
         WorldShape shape;
         LayerMask groups = 0;  // the layer the backend was last told of
         bool shapeChanged = false;

@@ -5,15 +5,37 @@
 
 #include "platform/app/services.h"
 #include "platform/base/screen.h"
+#include "platform/base/type_cast.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
 namespace gw {
+namespace {
+
+// The main camera last found, so that spawns and overlays asking every frame
+// do not walk the scene's object list.
+struct MainCameraCache final : SceneSystem {
+    explicit MainCameraCache(Scene&) {}
+    Handle<Camera> camera;
+};
+
+bool IsMain(const Camera& camera) {
+    const GameObject& object = camera.gameObject();
+    return camera.enabled() && object.activeInHierarchy() && object.CompareTag("MainCamera");
+}
+
+}  // namespace
 
 Camera* Camera::main(Scene& scene) {
+    MainCameraCache& cache = scene.System<MainCameraCache>();
+    if (Camera* cached = cache.camera.Get(); cached && IsMain(*cached)) return cached;
+    cache.camera = Handle<Camera>();
     for (GameObject* object : scene.AllObjects()) {
         if (!object->activeInHierarchy() || !object->CompareTag("MainCamera")) continue;
-        if (Camera* camera = object->GetComponent<Camera>(); camera && camera->enabled()) return camera;
+        if (Camera* camera = object->GetComponent<Camera>(); camera && camera->enabled()) {
+            cache.camera = Handle<Camera>(camera);
+            return camera;
+        }
     }
     return nullptr;
 }
@@ -24,7 +46,8 @@ float Camera::aspect() const { return services().screen().aspect(); }
 
 glm::mat4 Camera::viewMatrix() const {
     // Camera space looks down -z for GL; our forward is +z, so mirror z.
-    const glm::mat4 world = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
@@ -67,13 +90,14 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
 
 Camera* Camera::LastDrawing(const Scene& scene, int layer) {
     Camera* last = nullptr;
-    for (GameObject* object : scene.AllObjects()) {
-        if (!object->activeInHierarchy()) continue;
-        for (Camera* camera : object->GetComponents<Camera>()) {
-            if (!camera->enabled() || !camera->DrawsLayer(layer)) continue;
+    scene.ForEachObject([&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (const auto& owned : object.components()) {
+            Camera* camera = TypeCast<Camera>(owned.get());
+            if (!camera || camera->IsDestroying() || !camera->enabled() || !camera->DrawsLayer(layer)) continue;
             if (last == nullptr || camera->depth >= last->depth) last = camera;
         }
-    }
+    });
     return last;
 }
 

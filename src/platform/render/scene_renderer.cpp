@@ -99,7 +99,7 @@ struct SpriteStyle {
 struct MeshItem {
     const GpuMesh* mesh = nullptr;
     InstanceData instance;
-    glm::vec3 center{0.0f};   // of the world box
+    glm::vec3 center{0.0f};  // of the world box
     glm::vec3 extents{0.0f};
     float radius = 0.0f;
     bool transparent = false;
@@ -247,8 +247,8 @@ public:
 private:
     struct LitProgram {
         GLuint id = 0;
-        GLint viewProjection = -1, cameraPosition = -1, toLight = -1, lightColor = -1, skyColor = -1,
-              groundColor = -1, rim = -1, fogColor = -1, fog = -1;
+        GLint viewProjection = -1, cameraPosition = -1, toLight = -1, lightColor = -1, skyColor = -1, groundColor = -1,
+              rim = -1, fogColor = -1, fog = -1;
     };
     struct BlobProgram {
         GLuint id = 0;
@@ -265,6 +265,7 @@ private:
 
     Kind KindOf(const Component& component);
     void Gather(Scene& scene);
+    void GatherObject(GameObject& object);
     void AddMesh(MeshRenderer& renderer, const MeshFilter& filter, LayerMask layer);
     void AddLine(const LineRenderer& line, LayerMask layer);
     void AddParticles(const ParticleSystem& system, LayerMask layer);
@@ -329,7 +330,8 @@ bool GlSceneRenderer::Init(std::string& error) {
     lit_.id = LinkGlProgram(shaders::kLitVertex, shaders::kLitFragment, "lit", error);
     blob_.id = lit_.id ? LinkGlProgram(shaders::kBlobVertex, shaders::kBlobFragment, "blob shadow", error) : 0;
     line_.id = blob_.id ? LinkGlProgram(shaders::kLineVertex, shaders::kLineFragment, "line", error) : 0;
-    particle_.id = line_.id ? LinkGlProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle", error) : 0;
+    particle_.id =
+        line_.id ? LinkGlProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle", error) : 0;
     if (particle_.id == 0) return false;
 
     const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
@@ -387,7 +389,8 @@ bool GlSceneRenderer::Init(std::string& error) {
     particleArray_ = arrays[2];
 
     // Corner quads with one instance stream each; instance offsets are set per draw.
-    for (const auto& [array, instances] : {std::pair{blobArray_, blobBuffer_}, std::pair{particleArray_, particleBuffer_}}) {
+    for (const auto& [array, instances] :
+         {std::pair{blobArray_, blobBuffer_}, std::pair{particleArray_, particleBuffer_}}) {
         glBindVertexArray(array);
         glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
         glEnableVertexAttribArray(0);
@@ -466,15 +469,20 @@ void GlSceneRenderer::Gather(Scene& scene) {
     items_.clear();
     lines_.clear();
     particles_.clear();
-    for (GameObject* object : scene.AllObjects()) {
-        if (!object->activeInHierarchy()) continue;
-        const LayerMask layer = Layers::Bit(object->layer());
-        MeshRenderer* meshRenderer = nullptr;
-        const MeshFilter* meshFilter = nullptr;
-        for (const auto& owned : object->components()) {
-            Component& c = *owned;
-            if (c.IsDestroying()) continue;
-            switch (KindOf(c)) {
+    scene.ForEachObject([this](GameObject& object) { GatherObject(object); });
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void GlSceneRenderer::GatherObject(GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    const LayerMask layer = Layers::Bit(object.layer());
+    MeshRenderer* meshRenderer = nullptr;
+    const MeshFilter* meshFilter = nullptr;
+    for (const auto& owned : object.components()) {
+        Component& c = *owned;
+        if (c.IsDestroying()) continue;
+        switch (KindOf(c)) {
             case Kind::Camera:
                 if (c.enabled() && static_cast<const Camera&>(c).cullingMask != 0) {
                     cameras_.push_back(static_cast<Camera*>(&c));
@@ -494,12 +502,9 @@ void GlSceneRenderer::Gather(Scene& scene) {
                 break;
             case Kind::Other:
                 break;
-            }
         }
-        if (meshRenderer && meshFilter) AddMesh(*meshRenderer, *meshFilter, layer);
     }
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (meshRenderer && meshFilter) AddMesh(*meshRenderer, *meshFilter, layer);
 }
 
 void GlSceneRenderer::AddMesh(MeshRenderer& renderer, const MeshFilter& filter, LayerMask layer) {
@@ -636,7 +641,7 @@ void GlSceneRenderer::UseLit(const CameraView& view) {
     glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(lit_.cameraPosition, 1, glm::value_ptr(view.position));
     const glm::vec3 toLight = glm::length(lighting_.lightDirection) > 0.0f ? -glm::normalize(lighting_.lightDirection)
-                                                                          : glm::vec3(0.0f, 1.0f, 0.0f);
+                                                                           : glm::vec3(0.0f, 1.0f, 0.0f);
     glUniform3fv(lit_.toLight, 1, glm::value_ptr(toLight));
     const glm::vec3 light = Linear(lighting_.lightColor, lighting_.lightIntensity);
     const glm::vec3 sky = Linear(lighting_.ambientSky, lighting_.ambientIntensity);
@@ -669,7 +674,7 @@ void GlSceneRenderer::DrawMeshRun(const GpuMesh& mesh, bool mirrored, std::size_
 void GlSceneRenderer::DrawBlobs(const CameraView& view) {
     blobs_.clear();
     const glm::vec3 travel = glm::length(lighting_.lightDirection) > 0.0f ? glm::normalize(lighting_.lightDirection)
-                                                                         : glm::vec3(0.0f, -1.0f, 0.0f);
+                                                                          : glm::vec3(0.0f, -1.0f, 0.0f);
     const float plane = lighting_.shadowPlaneHeight;
     for (const MeshItem& item : items_) {
         if (!item.castShadows || (item.layer & view.cullingMask) == 0) continue;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/type_cast.h"
 #include "platform/scene/component.h"
 #include "platform/scene/transform.h"
 
@@ -54,7 +55,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = TypeCast<T>(c.get()); t && !c->destroying_) return t;
         }
         return nullptr;
     }
@@ -63,7 +64,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = TypeCast<T>(c.get()); t && !c->destroying_) out.push_back(t);
         }
         return out;
     }

@@ -91,11 +91,13 @@ std::vector<GameObject*> Scene::RootObjects() const {
     return roots;
 }
 
+bool Scene::IsLive(const GameObject* object) { return object && !object->destroying_; }
+
 std::vector<GameObject*> Scene::AllObjects() const {
     std::vector<GameObject*> all;
     all.reserve(objects_.size());
     for (const auto& object : objects_) {
-        if (object && !object->destroying_) all.push_back(object.get());
+        if (IsLive(object.get())) all.push_back(object.get());
     }
     return all;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/type_cast.h"
 #include "platform/scene/object.h"
 
 namespace gw {
@@ -51,6 +52,14 @@ public:
     GameObject* Find(const std::string& name) const;  // first active object with that name
     std::vector<GameObject*> RootObjects() const;
     std::vector<GameObject*> AllObjects() const;  // creation order, live ones only
+    // The same objects visited in place, for per-frame readers that should not
+    // copy the list; `visit` must not create or destroy objects.
+    template <class F>
+    void ForEachObject(F&& visit) const {
+        for (const auto& object : objects_) {
+            if (IsLive(object.get())) visit(*object);
+        }
+    }
     std::size_t ObjectCount() const;
 
     Container& container() { return *container_; }
@@ -63,7 +72,7 @@ public:
     template <class T>
     T& System() {
         for (const auto& system : systems_) {
-            if (auto* t = dynamic_cast<T*>(system.get())) return *t;
+            if (auto* t = TypeCast<T>(system.get())) return *t;
         }
         auto made = std::make_unique<T>(*this);
         T& ref = *made;
@@ -73,7 +82,7 @@ public:
     template <class T>
     T* FindSystem() const {
         for (const auto& system : systems_) {
-            if (auto* t = dynamic_cast<T*>(system.get())) return t;
+            if (auto* t = TypeCast<T>(system.get())) return t;
         }
         return nullptr;
     }
@@ -112,8 +121,9 @@ private:
     int index_;
     std::string name_;
     bool prototypeStore_;
+    static bool IsLive(const GameObject* object);
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; holes until Compact
-    std::vector<Component*> updaters_;                 // holes until Compact
+    std::vector<Component*> updaters_;                  // holes until Compact
     std::vector<Component*> lateUpdaters_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<std::vector<Handle<Component>>> builds_;

@@ -20,8 +20,9 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/app/services.h"
-#include "platform/base/screen.h"
 #include "platform/base/log.h"
+#include "platform/base/screen.h"
+#include "platform/base/type_cast.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_program.h"
 #include "platform/scene/game_object.h"
@@ -322,17 +323,18 @@ bool UiRenderer::Impl::BuildAtlas(const SpriteLibrary* library, std::string& err
 
 void UiRenderer::Impl::CollectTints(const Scene& scene) {
     tints.clear();
-    for (const GameObject* object : scene.AllObjects()) {
-        for (const Button* button : object->GetComponents<Button>()) {
+    scene.ForEachObject([this](const GameObject& object) {
+        for (const auto& owned : object.components()) {
+            const Button* button = TypeCast<Button>(owned.get());
             // A switched-off button shows its graphic untinted.
-            if (!button->isActiveAndEnabled()) continue;
+            if (!button || button->IsDestroying() || !button->isActiveAndEnabled()) continue;
             const Graphic* target = button->targetGraphic.Get();
-            if (target == nullptr) target = object->GetComponent<Graphic>();
+            if (target == nullptr) target = object.GetComponent<Graphic>();
             if (target == nullptr) continue;
             auto [it, added] = tints.try_emplace(target, button->CurrentTint());
             if (!added) it->second = Multiply(it->second, button->CurrentTint());
         }
-    }
+    });
 }
 
 const SpriteEntry* UiRenderer::Impl::FindSprite(const std::string& name, Services& services) {

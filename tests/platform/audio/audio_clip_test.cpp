@@ -112,6 +112,16 @@ TEST_P(SynthRecipeTest, IsTheSameEveryTime) {
     EXPECT_EQ(a->samples(), b->samples());
 }
 
+// A run nobody hears keeps each clip's name and length, so what waits on a clip waits as long.
+TEST_P(SynthRecipeTest, LengthOnlyGivesASilentClipAsLongAsTheHeardOne) {
+    const RecipeCase& c = GetParam();
+    const auto heard = AudioClip::Synthesize(c.label, c.recipe);
+    const auto silent = AudioClip::Synthesize(c.label, c.recipe, Synthesis::LengthOnly);
+    EXPECT_EQ(silent->name(), c.label);
+    EXPECT_EQ(silent->samples().size(), heard->samples().size());
+    for (float s : silent->samples()) ASSERT_EQ(s, 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sounds, SynthRecipeTest, testing::ValuesIn(kRecipes), test::LabelName{});
 
 TEST(Synthesizer, NoiseFollowsTheSeed) {

@@ -96,6 +96,40 @@ TEST_F(AudioSourceTest, PlayAgainRestartsInsteadOfLayering) {
     EXPECT_FALSE(source.isPlaying());
 }
 
+// A long headless run starts sounds all the time: the record of them stays
+// bounded, and sounds started past it still last their length.
+TEST_F(AudioSourceTest, ALongRunRecordsOnlyItsFirstStartsAndKeepsTimingTheRest) {
+    AudioSource& source = AddSource();
+    const std::size_t starts = SilentAudioDevice::kRecordedStarts + 40;
+    for (std::size_t i = 0; i < starts; ++i) {
+        source.SetClip(Clip("s" + std::to_string(i), 0.05));
+        source.Play();
+        run.Step();
+    }
+    ASSERT_EQ(started().size(), SilentAudioDevice::kRecordedStarts);
+    EXPECT_EQ(started().front().clip, "s0");
+    EXPECT_EQ(started().back().clip, "s" + std::to_string(SilentAudioDevice::kRecordedStarts - 1));
+    EXPECT_TRUE(source.isPlaying());
+    run.StepFrames(3);
+    EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioSourceTest, StoppingOneSourceLeavesTheOthersPlaying) {
+    AudioSource& first = AddSource("First");
+    AudioSource& second = AddSource("Second");
+    AudioSource& third = AddSource("Third");
+    for (AudioSource* source : {&first, &second, &third}) {
+        source->SetClip(Clip("long", 1.0));
+        source->Play();
+    }
+    run.Step();
+    first.Stop();
+    run.Step();
+    EXPECT_FALSE(first.isPlaying());
+    EXPECT_TRUE(second.isPlaying());
+    EXPECT_TRUE(third.isPlaying());
+}
+
 TEST_F(AudioSourceTest, OneShotsLayerOverTheClipAndStopEndsAll) {
     AudioSource& source = AddSource();
     source.SetClip(Clip("music", 0.5));

@@ -42,18 +42,21 @@ struct Field {
 
 class MaskFilter final : public SlotFilter {
 public:
-    MaskFilter(const Field& field, std::uint32_t mask, const glm::vec3* rayOrigin)
-        : field_(field), mask_(mask), rayOrigin_(rayOrigin) {}
+    MaskFilter(const Field& field, std::uint32_t mask, const glm::vec3* rayOrigin, bool isGrouped = false)
+        : field_(field), mask_(mask), rayOrigin_(rayOrigin), isGrouped_(isGrouped) {}
     // As the world filters: by layer, and rays skip shapes holding their origin.
     bool Accepts(std::uint32_t slot) const override {
         if (!field_.isLive[slot] || (field_.layers[slot] & mask_) == 0) return false;
         return !rayOrigin_ || !field_.shapes[slot].Contains(*rayOrigin_);
     }
+    // Once the backend has been told each slot's layer, as the world tells it.
+    std::uint32_t Groups() const override { return isGrouped_ ? mask_ : kAllGroups; }
 
 private:
     const Field& field_;
     std::uint32_t mask_;
     const glm::vec3* rayOrigin_;
+    bool isGrouped_;
 };
 
 class TriggerPairFilter final : public PairFilter {
@@ -453,8 +456,9 @@ testing::AssertionResult SameContacts(Scene& scene, Tally& tally) {
 // A fan is only a faster way to cast its rays: each ray's answer must be
 // exactly what the single ray gives on the same backend.
 testing::AssertionResult FanMatchesRays(PhysicsBackend& backend, const Field& field, glm::vec3 origin,
-                                        const std::vector<glm::vec3>& directions, float length, std::uint32_t mask) {
-    const MaskFilter filter(field, mask, &origin);
+                                        const std::vector<glm::vec3>& directions, float length, std::uint32_t mask,
+                                        bool isGrouped = false) {
+    const MaskFilter filter(field, mask, &origin, isGrouped);
     std::vector<BackendHit> fan;
     std::vector<std::uint32_t> perRay;
     backend.RaycastFan(origin, directions, length, filter, fan, perRay);
@@ -531,6 +535,69 @@ TEST(PhysicsBackendEquivalence, RandomScenesGiveTheSameAnswers) {
         "%d)\n",
         tally.rays, tally.hits, tally.tolerated, tally.overlaps, tally.overlapHits, tally.overlapTolerated,
         tally.contactScenes, tally.contacts, tally.contactsTolerated);
+}
+
+// Groups of shapes far from the origin, together wider than the grid's
+// window, and one past where the grid keeps cells at all, so that some
+// colliders sit in the list every query looks at; a unit walks from group to
+// group. Bullet rounds too coarsely out past the grid to compare with there,
+// so that group is held to fans giving what single rays give.
+TEST(PhysicsBackendEquivalence, CollidersFarApartGiveTheSameAnswers) {
+    const glm::vec3 places[] = {{0, 0, 0}, {300, 0, -250}, {-1500, 0, 1200}, {4500, 0, 0}};
+    const auto isPastTheGrid = [](glm::vec3 at) { return at.x > 4096; };
+    Tally tally;
+    for (int seed = 1; seed <= 300; ++seed) {
+        Dice dice(static_cast<std::uint32_t>(seed));
+        Scene scene(dice);
+        const auto place = [&] { return places[dice.Int(0, static_cast<int>(std::size(places)) - 1)]; };
+        for (int i = 0; i < 12; ++i) {
+            WorldShape shape = RandomShape(dice);
+            shape.center += place();
+            const auto slot = static_cast<std::uint32_t>(scene.field.shapes.size());
+            scene.field.shapes.push_back(shape);
+            scene.field.layers.push_back(1u << dice.Int(0, 3));
+            scene.field.isTrigger.push_back(false);
+            scene.field.isLive.push_back(true);
+            for (auto* backend : {scene.perception.get(), scene.bullet.get()}) backend->Insert(slot, shape);
+        }
+        const auto walker = static_cast<std::uint32_t>(dice.Int(0, static_cast<int>(scene.field.shapes.size()) - 1));
+        for (int step = 0; step < 2; ++step) {
+            for (int i = 0; i < 6; ++i) {
+                const glm::vec3 at = place();
+                RayQuery q{at + glm::vec3(dice.Uniform(-8, 8), dice.Uniform(-1, 1.5f), dice.Uniform(-8, 8)),
+                           dice.Direction(), dice.Uniform(0.5f, 20), dice.Chance(0.3f) ? 0xFu : 1u << dice.Int(0, 3)};
+                // Mostly aimed at a shape of the group, so that most rays meet something.
+                std::vector<glm::vec3> near;
+                for (const WorldShape& shape : scene.field.shapes) {
+                    if (glm::length(shape.center - q.origin) < 15) near.push_back(shape.center);
+                }
+                if (!near.empty() && dice.Chance(0.7f)) {
+                    const glm::vec3 target =
+                        near[static_cast<std::size_t>(dice.Int(0, static_cast<int>(near.size()) - 1))];
+                    q.direction = glm::normalize(target - q.origin + glm::vec3(1e-3f));
+                }
+                if (!isPastTheGrid(at)) {
+                    ASSERT_TRUE(SameNearest(scene, q, tally)) << "seed " << seed;
+                }
+                const std::vector<glm::vec3> fan = RandomFan(dice);
+                for (auto* backend : {scene.perception.get(), scene.bullet.get()}) {
+                    ASSERT_TRUE(FanMatchesRays(*backend, scene.field, q.origin, fan, q.length, q.mask))
+                        << "seed " << seed;
+                }
+                const glm::vec3 center =
+                    at + glm::vec3(dice.Uniform(-7, 7), dice.Uniform(-1, 1.5f), dice.Uniform(-7, 7));
+                const float radius = dice.Uniform(0.05f, 4);
+                if (!isPastTheGrid(at)) {
+                    ASSERT_TRUE(SameOverlap(scene, center, radius, 0xFu, tally)) << "seed " << seed;
+                }
+            }
+            if (!scene.field.isLive[walker]) break;
+            WorldShape& moved = scene.field.shapes[walker];
+            moved.center = place() + glm::vec3(dice.Uniform(-6, 6), dice.Uniform(-1, 1.5f), dice.Uniform(-6, 6));
+            for (auto* backend : {scene.perception.get(), scene.bullet.get()}) backend->Update(walker, moved);
+        }
+    }
+    EXPECT_GT(tally.hits, tally.rays / 10);
 }
 
 // --- fans at the edge -------------------------------------------------------------------
@@ -617,12 +684,16 @@ TEST(PhysicsBackendEquivalence, FansGiveWhatSingleRaysGiveAtTheirEdges) {
         }
         Field field;
         auto perception = MakePerceptionBackend();
+        // Half the scenes tell the backend each collider's layer, as the world does.
+        const bool isToldLayers = dice.Chance(0.5f);
         const auto add = [&](const WorldShape& shape) {
+            const auto slot = static_cast<std::uint32_t>(field.shapes.size());
             field.shapes.push_back(shape);
             field.layers.push_back(1u << dice.Int(0, 1));
             field.isTrigger.push_back(false);
             field.isLive.push_back(true);
-            perception->Insert(static_cast<std::uint32_t>(field.shapes.size() - 1), shape);
+            perception->Insert(slot, shape);
+            if (isToldLayers) perception->SetGroups(slot, field.layers[slot]);
         };
         const auto graze = [&] {
             // Mostly the wedge's edge rays.
@@ -636,12 +707,42 @@ TEST(PhysicsBackendEquivalence, FansGiveWhatSingleRaysGiveAtTheirEdges) {
         for (int i = 0; i < grazing; ++i) add(graze());
         for (int i = dice.Int(0, 10); i > 0; --i) add(RandomShape(dice));
         const std::uint32_t mask = dice.Chance(0.5f) ? 0x3u : 1u << dice.Int(0, 1);
-        ASSERT_TRUE(FanMatchesRays(*perception, field, origin, fan, length, mask)) << "seed " << seed;
+        // A filter that names the layers it looks for must change nothing but the speed.
+        const auto sameAnswers = [&](const char* step) {
+            for (const bool isGrouped : {false, true}) {
+                if (isGrouped && !isToldLayers) continue;
+                if (auto r = FanMatchesRays(*perception, field, origin, fan, length, mask, isGrouped); !r) {
+                    return r << " (" << step << (isGrouped ? ", by layer)" : ")");
+                }
+            }
+            if (!isToldLayers) return testing::AssertionSuccess();
+            for (std::size_t k = 0; k < fan.size(); ++k) {
+                std::set<std::pair<std::uint32_t, float>> byLayer;
+                std::set<std::pair<std::uint32_t, float>> all;
+                for (auto [isGrouped, into] : {std::pair{true, &byLayer}, std::pair{false, &all}}) {
+                    std::vector<BackendHit> found;
+                    perception->RaycastNearest(origin, fan[k], length, MaskFilter(field, mask, &origin, isGrouped),
+                                               found);
+                    for (const BackendHit& h : found) into->insert({h.slot, h.distance});
+                }
+                if (byLayer != all) {
+                    return testing::AssertionFailure() << "ray " << k << ": " << byLayer.size() << " hits by layer, "
+                                                       << all.size() << " by filter alone (" << step << ")";
+                }
+            }
+            return testing::AssertionSuccess();
+        };
+        ASSERT_TRUE(sameAnswers("as built")) << "seed " << seed;
         // Moved between two fans, as a unit that walks between two searches.
         const auto moved = static_cast<std::uint32_t>(dice.Int(0, grazing - 1));
         field.shapes[moved] = graze();
         perception->Update(moved, field.shapes[moved]);
-        ASSERT_TRUE(FanMatchesRays(*perception, field, origin, fan, length, mask)) << "seed " << seed << " moved";
+        ASSERT_TRUE(sameAnswers("moved")) << "seed " << seed;
+        // A grazed collider changing layer between two fans.
+        const auto changed = static_cast<std::uint32_t>(dice.Int(0, grazing - 1));
+        field.layers[changed] ^= 0x3u;
+        if (isToldLayers) perception->SetGroups(changed, field.layers[changed]);
+        ASSERT_TRUE(sameAnswers("layer changed")) << "seed " << seed;
         for (const glm::vec3 d : fan) {
             std::vector<BackendHit> single;
             perception->RaycastNearest(origin, d, length, MaskFilter(field, mask, &origin), single);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,44 @@ TEST_P(QueryForms, FanGivesWhatSingleRaysGive) {
         }
     }
     EXPECT_EQ(NameOf(fan[15].collider), "U0");
+}
+
+// Between two searches in one frame a unit may change layer or move: the
+// next fan, ray and overlap see it where and what it is now.
+TEST_P(QueryForms, SearchesSeeLayerChangesAndMovesAtOnce) {
+    SphereCollider& unit = AddSphere(scene(), "Unit", {0, 0, 5}, 0.5f);
+    AddSphere(scene(), "Other", {0.2f, 0, 5}, 0.5f).gameObject().SetLayer(7);  // in the same cells
+    const std::vector<glm::vec3> rays{{0, 0, 1}, {1, 0, 0}};
+    struct Step {
+        const char* label;
+        std::function<void()> change;
+        LayerMask mask;
+        std::vector<std::string> fan;
+    } const steps[] = {
+        {"as made", [] {}, Layers::Bit(0), {"Unit", "<none>"}},
+        {"to layer 6", [&] { unit.gameObject().SetLayer(6); }, Layers::Bit(0), {"<none>", "<none>"}},
+        {"looked for on 6", [] {}, Layers::Bit(6), {"Unit", "<none>"}},
+        {"moved aside",
+         [&] {
+             unit.transform().SetPosition({5, 0, 0});
+         },
+         Layers::Bit(6),
+         {"<none>", "Unit"}},
+        {"to the other's layer", [&] { unit.gameObject().SetLayer(7); }, Layers::Bit(7), {"Other", "Unit"}},
+        {"back", [&] { unit.gameObject().SetLayer(0); }, Layers::Bit(6) | Layers::Bit(0), {"<none>", "Unit"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(Fan({0, 0, 0}, rays, 10, step.mask), step.fan) << step.label;
+        for (std::size_t k = 0; k < rays.size(); ++k) {
+            RaycastHit hit;
+            const bool found = Physics::Raycast(scene(), Ray{{0, 0, 0}, rays[k]}, 10, step.mask, hit);
+            EXPECT_EQ(found ? NameOf(hit.collider) : "<none>", step.fan[k]) << step.label << ", ray " << k;
+        }
+        const std::vector<Collider*> near =
+            Physics::OverlapSphere(scene(), unit.transform().position(), 0.1f, step.mask);
+        EXPECT_EQ(near.size(), (step.mask & Layers::Bit(unit.gameObject().layer())) != 0 ? 1u : 0u) << step.label;
+    }
 }
 
 TEST_P(QueryForms, ListsAreReplacedAndTheirStorageKept) {

@@ -35,6 +35,45 @@ TEST_F(CameraTest, MainCameraIsTheTaggedOne) {
     EXPECT_EQ(Camera::main(run.scene()), camera);
 }
 
+// Asked for again after the main camera stops being one, the answer is the
+// next tagged camera; once the first is back, it is the first again.
+struct MainCameraChange {
+    const char* label;
+    std::function<void(Camera& main, test::TestEngine& run)> stop;
+    std::function<void(Camera& main)> restore;  // empty: it cannot come back
+};
+void PrintTo(const MainCameraChange& c, std::ostream* os) { *os << c.label; }
+
+class MainCameraChangeTest : public CameraTest, public testing::WithParamInterface<MainCameraChange> {};
+
+TEST_P(MainCameraChangeTest, IsFoundAgainOnceTheOneFoundStopsBeingMain) {
+    GameObject& spare = run.scene().CreateObject("Spare");
+    spare.SetTag("MainCamera");
+    Camera& second = spare.AddComponent<Camera>();
+    ASSERT_EQ(Camera::main(run.scene()), camera);
+    GetParam().stop(*camera, run);
+    EXPECT_EQ(Camera::main(run.scene()), &second);
+    if (!GetParam().restore) return;
+    GetParam().restore(*camera);
+    second.SetEnabled(false);
+    EXPECT_EQ(Camera::main(run.scene()), camera);
+}
+
+const MainCameraChange kMainCameraChanges[] = {
+    {"disabled", [](Camera& c, test::TestEngine&) { c.SetEnabled(false); }, [](Camera& c) { c.SetEnabled(true); }},
+    {"deactivated", [](Camera& c, test::TestEngine&) { c.gameObject().SetActive(false); },
+     [](Camera& c) { c.gameObject().SetActive(true); }},
+    {"retagged", [](Camera& c, test::TestEngine&) { c.gameObject().SetTag("Untagged"); },
+     [](Camera& c) { c.gameObject().SetTag("MainCamera"); }},
+    {"destroyed",
+     [](Camera& c, test::TestEngine& run) {
+         run.scene().Destroy(c.gameObject());
+         run.Step();
+     },
+     {}},
+};
+INSTANTIATE_TEST_SUITE_P(Changes, MainCameraChangeTest, testing::ValuesIn(kMainCameraChanges), test::LabelName{});
+
 struct LastDrawingCase {
     const char* label;
     // The fixture's camera c, then a and b made in that order, all at depth 0 and drawing every layer.
@@ -103,8 +142,8 @@ TEST_F(CameraTest, RightAndUpInTheViewAreRightAndFarOnTheGround) {
 
 TEST_F(CameraTest, TheRayThroughTheScreenCentreIsTheForwardAxis) {
     const Screen& screen = run.engine.screen();
-    const Ray ray = camera->ScreenPointToRay(
-        {static_cast<float>(screen.width) / 2.0f, static_cast<float>(screen.height) / 2.0f});
+    const Ray ray =
+        camera->ScreenPointToRay({static_cast<float>(screen.width) / 2.0f, static_cast<float>(screen.height) / 2.0f});
     EXPECT_NEAR(glm::dot(ray.direction, camera->transform().forward()), 1.0f, 1e-5f);
     EXPECT_EQ(ray.origin, camera->transform().position());
     const glm::vec3 corner = camera->ViewportToWorldPoint({1, 1, 10});

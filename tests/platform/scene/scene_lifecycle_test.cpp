@@ -477,11 +477,18 @@ TEST(LifecycleDestroy, FindAndAllObjectsSkipObjectsOnTheirWayOut) {
     test::TestEngine run;
     GameObject& a = run.scene().CreateObject("A");
     run.scene().CreateObject("B");
+    run.scene().CreateObject("C");
     run.scene().Destroy(a);
     EXPECT_EQ(run.scene().Find("A"), nullptr);
-    EXPECT_EQ(run.scene().AllObjects().size(), 1u);
+    EXPECT_EQ(run.scene().AllObjects().size(), 2u);
+    // The in-place visit sees what the copied list holds, in creation order.
+    std::vector<GameObject*> visited;
+    run.scene().ForEachObject([&](GameObject& object) { visited.push_back(&object); });
+    EXPECT_EQ(visited, run.scene().AllObjects());
+    ASSERT_EQ(visited.size(), 2u);
+    EXPECT_EQ(visited[0]->name(), "B");
     run.Step();
-    EXPECT_EQ(run.scene().ObjectCount(), 1u);
+    EXPECT_EQ(run.scene().ObjectCount(), 2u);
 }
 
 }  // namespace
