@@ -101,6 +101,7 @@ void BuildPlayScene(Scene& scene) {
 
     auto& installer = scene.CreateObject("SceneContext").AddComponent<MainSceneMonoInstaller>();
     installer.gameController = gameController;
+    installer.gameSpeed = hud.gameSpeed;
     installer.baseView = baseView;
     installer.playfieldController = playfield;
     installer.levelController = level;
