@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "platform/app/fixed_step_clock.h"
@@ -30,6 +31,8 @@ struct StepCase {
     int speed;
     std::vector<int> steps;
 };
+
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 
 class FixedStepClockTest : public testing::TestWithParam<StepCase> {};
 
