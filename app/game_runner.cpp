@@ -1,4 +1,4 @@
-// The front ends: the fixed-step headless loop and the windowed loop.
+// The front ends: the headless loop (plain or replaying) and the windowed loop, both in fixed steps.
 #include "game_runner.h"
 
 #include <algorithm>
@@ -120,14 +120,16 @@ void Deliver(Engine& engine, const ReplayInput& input) {
 int RunHeadless(Engine& engine, const CommandLine& options, const Replay* replay) {
     StepDriver driver(engine, options.fps, options.maxSeconds);
     std::size_t next = 0;
-    if (replay) {
-        driver.beforeStep = [&](std::int64_t frame) {
-            while (next < replay->inputs.size() && replay->inputs[next].frame <= frame)
-                Deliver(engine, replay->inputs[next++]);
-        };
-    }
+    const auto deliverDue = [&](std::int64_t frame) {
+        while (next < replay->inputs.size() && replay->inputs[next].frame <= frame) {
+            Deliver(engine, replay->inputs[next++]);
+        }
+    };
+    if (replay) driver.beforeStep = deliverDue;
     while (!driver.isOver()) {
         if (replay && engine.clock().frameCount >= replay->endFrame) {
+            // A window closed with input still in its last batch of events took that input first.
+            deliverDue(replay->endFrame);
             driver.End(replay->endReason);
             break;
         }
@@ -214,7 +216,11 @@ int RunWindowed(Engine& engine, const CommandLine& options, ReplayRecorder* reco
     auto last = SteadyClock::now();
     double elapsed = 0.0;
     int status = 0;
-    const auto isScreenshotDue = [&] { return options.screenshotAt && engine.clock().time >= *options.screenshotAt; };
+    // Shot after the first step at or past its time, as drawn right after that step.
+    const auto isScreenshotDue = [&] {
+        const Clock& clock = engine.clock();
+        return options.screenshotAt && clock.frameCount > 0 && clock.time >= *options.screenshotAt;
+    };
     while (true) {
         if (!window->PumpEvents()) {
             driver.End("window-closed");

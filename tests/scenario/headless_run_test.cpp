@@ -344,6 +344,16 @@ TEST(HeadlessRun, AReplayPlaysItsInputsAtTheirFramesAndEndsWhereItsRunDid) {
     EXPECT_NE(run.out.find(R"({"t":2.4833333,"frame":149,"event":"paused","on":true})"), std::string::npos);
     EXPECT_NE(run.out.find(R"(,"frame":199,"event":"paused","on":false})"), std::string::npos);
     EXPECT_EQ(lines.back(), R"({"t":3.9833333,"frame":239,"event":"run_ended","reason":"window-closed"})");
+
+    // A window closed in the same batch of events as a key took the key first.
+    const RunResult closing = RunGearward("--headless --replay " +
+                                          dir.File("closing.replay",
+                                                   "gearward-replay 1\nseed 1\nscene 1\nfps 60\nspeed 1\n"
+                                                   "physics perception\n0 key 4\nend 0 window-closed\n") +
+                                          " --log -");
+    const std::vector<std::string> last = Lines(closing.out);
+    ASSERT_GE(last.size(), 2u);
+    EXPECT_EQ(last[last.size() - 2], R"({"t":0,"frame":0,"event":"speed","factor":4})");
 }
 
 // A window under a private X server, a scripted pointer and keys, recorded; then the recording replayed headless.
@@ -372,10 +382,11 @@ TEST(WindowedRun, ARecordedRunReplaysHeadlessToTheSameLog) {
     ASSERT_EQ(windowed.status, 0) << windowed.out;
     const std::string recorded = dir.Read("windowed.jsonl");
     ASSERT_NE(recorded.find(R"("event":"render_stats")"), std::string::npos) << "the window drew";
-    EXPECT_NE(recorded.find(R"("event":"tutorial","state":"closed")"), std::string::npos) << "the pointer reached it";
-    EXPECT_NE(recorded.find(R"("event":"paused","on":true)"), std::string::npos);
+    // What the clicks hit depends on how fast the machine runs the window; that they were recorded does not.
     const std::string inputs = dir.Read("run.replay");
-    EXPECT_NE(inputs.find(" key 4\n"), std::string::npos) << inputs;
+    for (const char* recordedInput : {" press ", " move ", " release ", " key 4\n"}) {
+        EXPECT_NE(inputs.find(recordedInput), std::string::npos) << recordedInput << "\n" << inputs;
+    }
 
     const RunResult replayed =
         RunGearward("--headless --replay " + replay + " --data-dir " + dir.Folder("replayed") + " --log -");
