@@ -365,10 +365,12 @@ TEST(WindowedRun, ARecordedRunReplaysHeadlessToTheSameLog) {
     const std::string replay = dir.File("run.replay");
     const std::string windowedLog = dir.File("windowed.jsonl");
     // Window pixels from the top left: the tutorial's button, the HUD's pause and x1, a drag across the ring.
+    // No session bus under the private server: libdbus would leak the failed connection SDL tries.
     const std::string driver = dir.File(
-        "drive.sh", "SDL_VIDEODRIVER=x11 " + Binary() + " --seed 3 --scene 1 --data-dir " + dir.Folder("recorded") +
-                        " --max-seconds 8 --record " + replay + " --log " + windowedLog +
-                        " 2>/dev/null &\n"
+        "drive.sh", "SDL_VIDEODRIVER=x11 DBUS_SESSION_BUS_ADDRESS=disabled: " + Binary() +
+                        " --seed 3 --scene 1 --data-dir " + dir.Folder("recorded") + " --max-seconds 8 --record " +
+                        replay + " --log " + windowedLog + " 2>" + dir.File("windowed.err") +
+                        " &\n"
                         "game=$!\n"
                         "w=$(xdotool search --sync --name Gearward | head -1)\n"
                         "sleep 1.5; xdotool mousemove --window $w 270 848 click 1\n"
@@ -379,7 +381,7 @@ TEST(WindowedRun, ARecordedRunReplaysHeadlessToTheSameLog) {
                         "mousemove --window $w 270 370 mouseup 1\n"
                         "wait $game\n");
     const RunResult windowed = RunProgram("-a -s '-screen 0 1280x1024x24' sh " + driver, false, "timeout 120 xvfb-run");
-    ASSERT_EQ(windowed.status, 0) << windowed.out;
+    ASSERT_EQ(windowed.status, 0) << windowed.out << dir.Read("windowed.err");
     const std::string recorded = dir.Read("windowed.jsonl");
     ASSERT_NE(recorded.find(R"("event":"render_stats")"), std::string::npos) << "the window drew";
     // What the clicks hit depends on how fast the machine runs the window; that they were recorded does not.
