@@ -1,4 +1,4 @@
-// The front ends: the fixed-step headless loop and the windowed loop.
+// The front ends: the headless loop (plain or replaying) and the windowed loop, both in fixed steps.
 #include "game_runner.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "platform/app/engine.h"
 #include "platform/app/event_log.h"
 #include "platform/app/script.h"
+#include "platform/app/services.h"
 #include "platform/app/window.h"
 #include "platform/base/color.h"
 #include "platform/base/data_folder.h"
@@ -28,18 +29,16 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/ui_renderer.h"
+#include "replay_file.h"
+#include "step_driver.h"
 
 namespace gw {
 namespace {
 
-// A long stall (a dragged window, a debugger) must not fast-forward the game.
-constexpr double kMaxWindowedStep = 1.0 / 3.0;
 // What shows where no camera draws; the scene's first camera clears to its own.
 constexpr Color kBackground{0.09f, 0.11f, 0.15f, 1.0f};
 // Hours of scripted play fit in a few megabytes.
 constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
-// A run whose event log could not be written did not do what it was asked.
-constexpr int kLogWriteFailedStatus = 1;
 
 std::uint64_t ClockSeed() {
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
@@ -86,45 +85,57 @@ int FindContent(const CommandLine& options, std::string& dir, std::string& error
     return 1;
 }
 
-// The time the next frame would have: the first frame keeps time 0.
-double NextFrameTime(const Engine& engine, double step) {
-    const Clock& clock = engine.clock();
-    return clock.frameCount == 0 ? 0.0 : clock.time + step;
+// The status of a run that is over: a lost event log turns success into failure.
+int Finish(Engine& engine, const StepDriver& driver, int status) {
+    if (driver.status() != 0) return Fail(driver.status(), "--log: " + engine.eventLog().writeError());
+    return status;
 }
 
-// A quit or a closed window ends the run in the last frame that ran; a time
-// limit ends it at the limit, before the frame that would reach it.
-void EndRun(Engine& engine, double time, std::int64_t frame, const std::string& reason) {
-    engine.eventLog().SetFrame(time, frame);
-    engine.eventLog().Write("run_ended", {{"reason", reason}});
-    engine.eventLog().Flush();
-}
-
-void EndAfterLastFrame(Engine& engine, const std::string& reason) {
-    const Clock& clock = engine.clock();
-    EndRun(engine, clock.time, std::max<std::int64_t>(clock.frameCount - 1, 0), reason);
-}
-
-// The status of a run that is otherwise over: a lost event log turns success into failure.
-int Finish(Engine& engine, int status) {
-    const std::string& error = engine.eventLog().writeError();
-    return error.empty() ? status : Fail(kLogWriteFailedStatus, "--log: " + error);
-}
-
-int RunHeadless(Engine& engine, const CommandLine& options) {
-    const double step = 1.0 / options.fps;
-    while (true) {
-        if (const auto& quit = engine.quitReason()) {
-            EndAfterLastFrame(engine, *quit);
-            return Finish(engine, 0);
-        }
-        if (options.maxSeconds && NextFrameTime(engine, step) >= *options.maxSeconds - 1e-9) {
-            EndRun(engine, *options.maxSeconds, engine.clock().frameCount, "max-seconds");
-            return Finish(engine, 0);
-        }
-        engine.Step(step);
-        if (!engine.eventLog().writeError().empty()) return Finish(engine, 0);
+void Deliver(Engine& engine, const ReplayInput& input) {
+    if (input.kind == ReplayInput::Kind::Screen) {
+        engine.screen() = Screen{input.width, input.height};
+        return;
     }
+    Scene* scene = engine.activeScene();
+    if (!scene) return;
+    const glm::vec2 at{input.x, input.y};
+    switch (input.kind) {
+        case ReplayInput::Kind::Press:
+            PointerInput::Of(*scene).Press(at);
+            break;
+        case ReplayInput::Kind::Move:
+            PointerInput::Of(*scene).Move(at);
+            break;
+        case ReplayInput::Kind::Release:
+            PointerInput::Of(*scene).Release(at);
+            break;
+        case ReplayInput::Kind::Key:
+            KeyInput::Of(*scene).Press(input.key);
+            break;
+        case ReplayInput::Kind::Screen:
+            break;
+    }
+}
+
+int RunHeadless(Engine& engine, const CommandLine& options, const Replay* replay) {
+    StepDriver driver(engine, options.fps, options.maxSeconds);
+    std::size_t next = 0;
+    const auto deliverDue = [&](std::int64_t frame) {
+        while (next < replay->inputs.size() && replay->inputs[next].frame <= frame) {
+            Deliver(engine, replay->inputs[next++]);
+        }
+    };
+    if (replay) driver.beforeStep = deliverDue;
+    while (!driver.isOver()) {
+        if (replay && engine.clock().frameCount >= replay->endFrame) {
+            // A window closed with input still in its last batch of events took that input first.
+            deliverDue(replay->endFrame);
+            driver.End(replay->endReason);
+            break;
+        }
+        driver.Step();
+    }
+    return Finish(engine, driver, 0);
 }
 
 // Draws the 3D scene, then its UI, and reports the cost once a second of game time.
@@ -160,76 +171,124 @@ private:
     double nextReport_ = 0.0;
 };
 
-int RunWindowed(Engine& engine, const CommandLine& options) {
+ReplayInput::Kind PointerKind(PointerSample::Phase phase) {
+    switch (phase) {
+        case PointerSample::Phase::Down:
+            return ReplayInput::Kind::Press;
+        case PointerSample::Phase::Move:
+            return ReplayInput::Kind::Move;
+        case PointerSample::Phase::Up:
+            break;
+    }
+    return ReplayInput::Kind::Release;
+}
+
+int RunWindowed(Engine& engine, const CommandLine& options, ReplayRecorder* recorder) {
     std::string error;
     auto window = Window::Open(WindowSettings{}, error);
     if (!window) return Fail(1, "cannot open the window: " + error);
     std::fprintf(stderr, "gearward: %s\n", window->Describe().c_str());
     FrameDrawer drawer;
     if (!drawer.Init(engine, error)) return Fail(1, "cannot start the renderer: " + error);
-    window->onPointer = [&engine](const PointerSample& sample) {
-        Scene* scene = engine.activeScene();
-        if (!scene) return;
-        PointerInput& input = PointerInput::Of(*scene);
-        const glm::vec2 at{sample.x, sample.y};
-        switch (sample.phase) {
-            case PointerSample::Phase::Down:
-                input.Press(at);
-                break;
-            case PointerSample::Phase::Move:
-                input.Move(at);
-                break;
-            case PointerSample::Phase::Up:
-                input.Release(at);
-                break;
-        }
+
+    // Every input goes in between steps, as a replay puts it back.
+    const auto input = [&engine, recorder](ReplayInput in) {
+        in.frame = engine.clock().frameCount;
+        if (recorder) recorder->Record(in);
+        Deliver(engine, in);
+    };
+    window->onPointer = [&input](const PointerSample& sample) {
+        ReplayInput in;
+        in.kind = PointerKind(sample.phase);
+        in.x = sample.x;
+        in.y = sample.y;
+        input(in);
+    };
+    window->onKey = [&input](Key key) {
+        ReplayInput in;
+        in.kind = ReplayInput::Kind::Key;
+        in.key = key;
+        input(in);
     };
 
-    window->onKey = [&engine](Key key) {
-        if (Scene* scene = engine.activeScene()) KeyInput::Of(*scene).Press(key);
-    };
-
+    StepDriver driver(engine, options.fps, options.maxSeconds);
     using SteadyClock = std::chrono::steady_clock;
-    double step = 1.0 / 60.0;
     auto last = SteadyClock::now();
-    std::string reason = "window-closed";
+    double elapsed = 0.0;
     int status = 0;
-    while (window->PumpEvents()) {
-        engine.screen() = Screen{window->DrawableWidth(), window->DrawableHeight()};
-        if (const auto& quit = engine.quitReason()) {
-            reason = *quit;
+    // Shot after the first step at or past its time, as drawn right after that step.
+    const auto isScreenshotDue = [&] {
+        const Clock& clock = engine.clock();
+        return options.screenshotAt && clock.frameCount > 0 && clock.time >= *options.screenshotAt;
+    };
+    while (true) {
+        if (!window->PumpEvents()) {
+            driver.End("window-closed");
             break;
         }
-        if (options.maxSeconds && NextFrameTime(engine, step) >= *options.maxSeconds - 1e-9) {
-            EndRun(engine, *options.maxSeconds, engine.clock().frameCount, "max-seconds");
-            return Finish(engine, 0);
+        const Screen& screen = engine.screen();
+        if (screen.width != window->DrawableWidth() || screen.height != window->DrawableHeight()) {
+            ReplayInput in;
+            in.kind = ReplayInput::Kind::Screen;
+            in.width = window->DrawableWidth();
+            in.height = window->DrawableHeight();
+            input(in);
         }
-        engine.Step(step);
-        if (!engine.eventLog().writeError().empty()) return Finish(engine, 0);
+        if (!driver.Advance(elapsed, isScreenshotDue)) break;
         drawer.Draw(engine, *window);
-        if (options.screenshotAt && engine.clock().time >= *options.screenshotAt) {
-            if (!window->SaveScreenshot(options.screenshotPath, error)) {
-                status = Fail(1, "--screenshot: " + error);
-            }
-            reason = "screenshot";
+        if (isScreenshotDue()) {
+            if (!window->SaveScreenshot(options.screenshotPath, error)) status = Fail(1, "--screenshot: " + error);
+            driver.End("screenshot");
             break;
         }
         window->EndFrame();
 
+        // Drawing is paced on its own; the steps follow the real time that passed.
         const int fps = engine.clock().targetFrameRate > 0 ? engine.clock().targetFrameRate : 120;
-        const auto frameEnd = last + std::chrono::duration<double>(1.0 / fps);
-        std::this_thread::sleep_until(frameEnd);
+        std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
         const auto now = SteadyClock::now();
-        step = std::min(std::chrono::duration<double>(now - last).count(), kMaxWindowedStep);
+        elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
     }
-    EndAfterLastFrame(engine, reason);
-    return Finish(engine, status);
+    // The replay ends where this run did: before the step that did not run.
+    if (recorder && !recorder->Close(engine.clock().frameCount, driver.endReason(), error) && status == 0) {
+        status = Fail(1, "--record: " + error);
+    }
+    return Finish(engine, driver, status);
 }
 
 }  // namespace
 
-int RunGame(const CommandLine& options) {
+// The replay's settings stand in for the options they replace.
+bool LoadReplay(const std::string& path, Replay& replay, CommandLine& options, std::string& error) {
+    FileReadError readError;
+    const std::optional<std::string> text = ReadRegularFile(path, kMaxReplayBytes, readError);
+    if (!text) {
+        error = "--replay: cannot read " + readError.message;
+        return false;
+    }
+    std::string parseError;
+    auto parsed = ParseReplay(*text, parseError);
+    if (!parsed) {
+        error = path + ": " + parseError;
+        return false;
+    }
+    replay = std::move(*parsed);
+    const ReplaySettings& s = replay.settings;
+    options.seed = s.seed;
+    options.scene = s.scene;
+    options.fps = s.fps;
+    options.speed = s.speed;
+    options.physics = s.physics;
+    options.maxSeconds = s.maxSeconds;
+    return true;
+}
+
+int RunGame(const CommandLine& given) {
+    CommandLine options = given;
+    std::string error;
+    Replay replay;
+    if (!options.replayPath.empty() && !LoadReplay(options.replayPath, replay, options, error)) return Fail(2, error);
     const std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
     std::fprintf(stderr, "gearward: seed %llu\n", static_cast<unsigned long long>(seed));
 
@@ -242,9 +301,13 @@ int RunGame(const CommandLine& options) {
     if (settings.dataDir.empty() && !options.headless) settings.dataDir = DataFolder::UserRoot(noUserFolder);
     Engine engine(settings);
 
-    std::string error;
     if (!options.logPath.empty() && !engine.eventLog().Open(options.logPath, error)) {
         return Fail(2, "--log: " + error);
+    }
+    ReplayRecorder recorder;
+    const ReplaySettings recorded{seed, options.scene, options.fps, options.speed, options.physics, options.maxSeconds};
+    if (!options.recordPath.empty() && !recorder.Open(options.recordPath, recorded, error)) {
+        return Fail(2, "--record: " + error);
     }
     RegisterPointerScriptActions(engine);
     RegisterKeyScriptActions(engine);
@@ -254,14 +317,20 @@ int RunGame(const CommandLine& options) {
     if (options.bot) EnableBot(engine, options.botPolicy);
     if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, engine, error)) return Fail(2, error);
 
+    const bool isReplay = !options.replayPath.empty();
     engine.eventLog().SetFrame(0.0, 0);
-    engine.eventLog().Write("run_started", {{"seed", seed}, {"mode", options.headless ? "headless" : "windowed"}});
+    engine.eventLog().Write("run_started", {{"seed", seed},
+                                            {"mode", isReplay           ? "replay"
+                                                     : options.headless ? "headless"
+                                                                        : "windowed"}});
     if (!noUserFolder.empty()) {
         engine.log().Warning("no per-user data folder (" + noUserFolder +
                              "): progress is kept in memory and lost when the game ends; use --data-dir DIR");
     }
+    engine.services().SetGameSpeed(options.speed);
     if (!engine.Start(options.scene, error)) return Fail(2, "--scene: " + error);
-    return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+    if (options.headless) return RunHeadless(engine, options, isReplay ? &replay : nullptr);
+    return RunWindowed(engine, options, recorder.isOpen() ? &recorder : nullptr);
 }
 
 }  // namespace gw

@@ -18,6 +18,7 @@
 #include "core/audio_controller.h"
 #include "core/game_config.h"
 #include "core/game_controller.h"
+#include "core/game_speed.h"
 #include "core/sfx_model.h"
 #include "core/vantor_sdk.h"
 #include "levels/level_controller.h"
@@ -35,6 +36,7 @@
 #include "ring/camera_controller.h"
 #include "ring/multiplier_gears_controller.h"
 #include "ring/playfield_controller.h"
+#include "screens/level_view.h"
 #include "screens/settings_hotkey.h"
 #include "store/cards_store_controller.h"
 #include "ui/base_view.h"
@@ -78,7 +80,8 @@ void BuildLevelScene(Scene& scene, const PlayedLevel& played) {
     BaseView& baseView = screens.AddComponent<BaseView>();
     baseView.UICamera = uiCam;
     screens.AddComponent<SettingsHotkey>();
-    BuildLevelView(scene, uiCam);
+    LevelView& hud = BuildLevelView(scene, uiCam);
+    hud.gameSpeed = controllers.AddComponent<GameSpeed>();
     BuildMotivationWords(scene, uiCam);
     if (played.isTutorialShown) BuildTutorial(scene, uiCam);
 
@@ -110,6 +113,7 @@ void BuildLevelScene(Scene& scene, const PlayedLevel& played) {
 
     auto& installer = scene.CreateObject("SceneContext").AddComponent<MainSceneMonoInstaller>();
     installer.gameController = gameController;
+    installer.gameSpeed = hud.gameSpeed;
     installer.baseView = baseView;
     installer.playfieldController = playfield;
     installer.levelController = level;

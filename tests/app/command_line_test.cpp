@@ -106,6 +106,19 @@ const GoodCase kGoodCases[] = {
     {"physics_perception", {"--physics=perception"}, With([](CommandLine& o) {
          o.physics = PhysicsBackendKind::Perception;
      })},
+    {"speed_4", {"--headless", "--speed", "4"}, With([](CommandLine& o) {
+         o.headless = true;
+         o.speed = 4;
+     })},
+    {"record", {"--record", "run.replay", "--seed", "7"}, With([](CommandLine& o) {
+         o.recordPath = "run.replay";
+         o.seed = 7;
+     })},
+    {"replay", {"--headless", "--replay=run.replay", "--log", "-"}, With([](CommandLine& o) {
+         o.headless = true;
+         o.replayPath = "run.replay";
+         o.logPath = "-";
+     })},
     {"help", {"--help"}, With([](CommandLine& o) { o.help = true; })},
     {"help_wins_over_mistakes", {"--fps", "abc", "--help", "stray"}, With([](CommandLine& o) { o.help = true; })},
 };
@@ -177,6 +190,21 @@ const BadCase kBadCases[] = {
      {"--headless", "--screenshot", "a.png", "--at", "1"},
      "--screenshot",
      "--screenshot is for windowed mode and cannot be used with --headless"},
+    {"speed_3", {"--speed", "3"}, "--speed", "--speed: expected 1, 2 or 4, got '3'"},
+    {"speed_0", {"--speed=0"}, "--speed", nullptr},
+    {"record_headless",
+     {"--headless", "--record", "a"},
+     "--record",
+     "--record is for windowed mode and cannot be used with --headless"},
+    {"record_with_bot", {"--record", "a", "--bot"}, "--bot", "--record cannot be used with --bot"},
+    {"record_with_script", {"--script", "s.txt", "--record", "a"}, "--script", nullptr},
+    {"replay_windowed", {"--replay", "a"}, "--replay", "--replay needs --headless"},
+    {"replay_with_seed",
+     {"--headless", "--replay", "a", "--seed", "1"},
+     "--seed",
+     "--replay cannot be used with --seed: the replay brings its own settings and input"},
+    {"replay_with_speed", {"--headless", "--speed", "2", "--replay", "a"}, "--speed", nullptr},
+    {"replay_with_max_seconds", {"--headless", "--replay", "a", "--max-seconds", "3"}, "--max-seconds", nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Args, CommandLineBadTest, testing::ValuesIn(kBadCases),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
@@ -185,7 +213,7 @@ TEST(CommandLineUsage, ListsEveryOption) {
     const std::string usage = CommandLineUsage();
     for (const char* option :
          {"--headless", "--fps", "--seed", "--data-dir", "--scene", "--script", "--bot", "--bot-policy",
-          "--max-seconds", "--log", "--screenshot", "--at", "--physics", "--help"}) {
+          "--max-seconds", "--log", "--screenshot", "--at", "--physics", "--speed", "--record", "--replay", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
         // Each listed option must also be one the parser knows.
         EXPECT_EQ(ParseCommandLine({std::string(option) + "=x"}).error.find("unknown option"), std::string::npos)
