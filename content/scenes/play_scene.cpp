@@ -32,6 +32,7 @@
 #include "ring/camera_controller.h"
 #include "ring/multiplier_gears_controller.h"
 #include "ring/playfield_controller.h"
+#include "ring/swap_preview.h"
 #include "screens/settings_hotkey.h"
 #include "store/cards_store_controller.h"
 #include "ui/base_view.h"
@@ -85,6 +86,9 @@ void BuildPlayScene(Scene& scene) {
     playfield.gears = units->gears;
     playfield.slotParent = slots;
     playfield.gearPositionY = 0.0f;  // gears rest on the ground; a held one lifts just above it
+    SwapPreviewer& swapPreview = playfield.gameObject().AddComponent<SwapPreviewer>();
+    swapPreview.markerMaterial = std::make_shared<const Material>("Unlit");
+    playfield.swapPreviewer = swapPreview;
 
     LevelController& level = scene.CreateObject("LevelController").AddComponent<LevelController>();
     level.levels.push_back(content->levels.at(scene.index()));

@@ -3,10 +3,11 @@
 
 #include "core/audio_controller.h"
 #include "core/game_controller.h"
+#include "core/text_icons.h"
 #include "levels/level_controller.h"
 #include "platform/animation/animator.h"
-#include "platform/app/services.h"
 #include "platform/app/event_log.h"
+#include "platform/app/services.h"
 #include "platform/base/saturating.h"
 #include "platform/haptics/haptics.h"
 #include "platform/inject/container.h"
@@ -43,10 +44,9 @@ void UnitDeath::Start() {
 void UnitDeath::OnDeathEventListener() {
     GameUnit& unit = *gameUnit;
     const std::string title = unit.charachterModel ? unit.charachterModel->title : std::string();
-    services().eventLog().Write("unit_died",
-                              {{"title", title},
-                               {"unitType", unit.unitType == UnitType::Enemy ? "Enemy" : "Gear"},
-                               {"id", unit.id}});
+    services().eventLog().Write(
+        "unit_died",
+        {{"title", title}, {"unitType", unit.unitType == UnitType::Enemy ? "Enemy" : "Gear"}, {"id", unit.id}});
     if (unit.unitType == UnitType::Enemy) {
         if (LevelController* level = levelController.Get()) level->UpdateWaveProgression();
         GiveCoins();
@@ -89,8 +89,8 @@ void UnitDeath::DestroyGameObject() {
     if (unit && unit->unitType == UnitType::Enemy) {
         if (GameController* game = gameController.Get()) {
             const int coins = unit->charachterModel ? unit->charachterModel->coinsToGive : 0;
-            game->CreateFloatingText(
-                position + glm::vec3(0.0f, 1.0f, 0.0f), "<sprite index=1>+" + std::to_string(coins), ColorType::Yellow);
+            game->CreateFloatingText(position + glm::vec3(0.0f, 1.0f, 0.0f),
+                                     std::string(text_icon::kCoin) + "+" + std::to_string(coins), ColorType::Yellow);
         }
     }
     scene().Destroy(gameObject());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/clock.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
@@ -42,7 +43,8 @@ void EnemyVisionVisualizerMesh::BuildCone(Mesh& mesh, float radius, float widthD
     Reset(mesh, static_cast<std::size_t>(n) + 2);
     mesh.vertices.emplace_back(0.0f);
     for (int k = 0; k <= n; ++k) {
-        const float a = (-widthDegrees / 2.0f + widthDegrees * static_cast<float>(k) / static_cast<float>(n)) * kDegToRad;
+        const float a =
+            (-widthDegrees / 2.0f + widthDegrees * static_cast<float>(k) / static_cast<float>(n)) * kDegToRad;
         mesh.vertices.emplace_back(radius * std::sin(a), 0.0f, radius * std::cos(a));
     }
     for (int k = 0; k < n; ++k) {
@@ -69,7 +71,7 @@ void EnemyVisionVisualizerMesh::BuildCircle(Mesh& mesh, float radius, int segmen
 }
 
 GameObject& EnemyVisionVisualizerMesh::CreateChild(const char* name, Color color, Handle<MeshFilter>& filter,
-                                                    Handle<MeshRenderer>& renderer, std::shared_ptr<Mesh>& mesh) {
+                                                   Handle<MeshRenderer>& renderer, std::shared_ptr<Mesh>& mesh) {
     GameObject& child = scene().CreateObject(name, &transform());
     child.transform().SetLocalPosition(kChildOffset);
     child.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -101,9 +103,40 @@ void EnemyVisionVisualizerMesh::Update() {
     if (!searcher) return;
     if (coneMesh) BuildCone(*coneMesh, searcher->viewDistance, searcher->endAngle, segments);
     if (circleMesh) BuildCircle(*circleMesh, searcher->closeDetectionRadius, segments);
+    if (showLeft_ <= 0.0f) return;
+    showLeft_ -= time().deltaTime;
+    if (showLeft_ <= 0.0f) {
+        SetVisionVisible(false);
+        return;
+    }
+    ApplyStrength(VisionStrength());
+}
+
+void EnemyVisionVisualizerMesh::ShowFor(float seconds, float fadeSeconds) {
+    SetVisionVisible(true);
+    showLeft_ = std::max(seconds, 0.0f);
+    fadeTime_ = std::clamp(fadeSeconds, 0.0f, showLeft_);
+    if (showLeft_ <= 0.0f) SetVisionVisible(false);
+}
+
+float EnemyVisionVisualizerMesh::VisionStrength() const {
+    if (showLeft_ <= 0.0f || fadeTime_ <= 0.0f || showLeft_ >= fadeTime_) return 1.0f;
+    return showLeft_ / fadeTime_;
+}
+
+void EnemyVisionVisualizerMesh::ApplyStrength(float strength) {
+    const auto fade = [strength](const Handle<MeshRenderer>& renderer, Color color) {
+        MeshRenderer* r = renderer.Get();
+        if (!r || !r->sharedMaterial) return;
+        r->sharedMaterial->color = Color{color.r, color.g, color.b, color.a * strength};
+    };
+    fade(coneRenderer, visionColor);
+    fade(circleRenderer, closeColor);
 }
 
 void EnemyVisionVisualizerMesh::SetVisionVisible(bool isVisible) {
+    showLeft_ = 0.0f;
+    ApplyStrength(1.0f);
     if (GameObject* cone = visionConeObj.Get()) cone->SetActive(isVisible);
     if (GameObject* circle = closeCircleObj.Get()) circle->SetActive(isVisible);
 }

@@ -1,4 +1,4 @@
-// A gear's vision cone and close-range circle, flat just below it, shown while it is held.
+// A gear's vision cone and close-range circle, flat just below it, shown while it is held or for a moment after a tap.
 #pragma once
 
 #include <memory>
@@ -37,16 +37,25 @@ public:
     void Start() override;
     void Update() override;
 
+    // Shows or hides both shapes at full strength, ending a timed show.
     void SetVisionVisible(bool isVisible);
     bool IsVisionVisible() const;
+    // Shows both for `seconds`, fading out over the last `fadeSeconds`.
+    void ShowFor(float seconds, float fadeSeconds);
+    // 1 at full strength, falling to 0 as a timed show fades; 1 outside one.
+    float VisionStrength() const;
 
     // The shapes in the child's local space (y up, forward +z), as drawn.
     static void BuildCone(Mesh& mesh, float radius, float widthDegrees, int segments);
     static void BuildCircle(Mesh& mesh, float radius, int segments);
 
 private:
-    GameObject& CreateChild(const char* name, Color color, Handle<MeshFilter>& filter,
-                            Handle<MeshRenderer>& renderer, std::shared_ptr<Mesh>& mesh);
+    void ApplyStrength(float strength);
+
+    float showLeft_ = 0.0f;  // a timed show's remaining seconds; 0 outside one
+    float fadeTime_ = 0.0f;
+    GameObject& CreateChild(const char* name, Color color, Handle<MeshFilter>& filter, Handle<MeshRenderer>& renderer,
+                            std::shared_ptr<Mesh>& mesh);
 };
 
 }  // namespace gw
