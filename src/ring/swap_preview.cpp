@@ -105,7 +105,7 @@ SwapPlan PlanSwap(PlayfieldController& ring, Gear& held, Gear& under) {
 void SwapPreviewer::Inject(const Container& container) { playfield = container.Resolve<PlayfieldController>(); }
 
 void SwapPreviewer::Start() {
-    slotMarker_ = CreateMarker("SwapSlotMarker", slotColor, 0.78f, 0.95f, 0);
+    slotMarker_ = CreateMarker("SwapSlotMarker", slotColor, 0.84f, 1.0f, 0);
     if (GameObject* marker = slotMarker_.Get()) marker->SetActive(false);
 }
 
@@ -180,7 +180,7 @@ void SwapPreviewer::Show(Gear& held, Gear& under) {
         const GameUnit* unit = order[i] ? order[i]->gameUnit.Get() : nullptr;
         if (!unit || !std::binary_search(plan_.changedGears.begin(), plan_.changedGears.end(), unit->id)) continue;
         if (used == changedMarkers_.size()) {
-            changedMarkers_.emplace_back(&CreateMarker("SwapLinkMarker", changedColor, 0.66f, 0.76f, 8));
+            changedMarkers_.emplace_back(&CreateMarker("SwapLinkMarker", changedColor, 1.08f, 1.2f, 8));
         }
         if (GameObject* marker = changedMarkers_[used].Get()) {
             const glm::vec3 slot = ring.SlotPositionAt(static_cast<int>(i));

@@ -103,6 +103,12 @@ void EnemyVisionVisualizerMesh::Update() {
     if (!searcher) return;
     if (coneMesh) BuildCone(*coneMesh, searcher->viewDistance, searcher->endAngle, segments);
     if (circleMesh) BuildCircle(*circleMesh, searcher->closeDetectionRadius, segments);
+    if (groundHeight) {
+        const glm::vec3 at = transform().position();
+        for (const Handle<GameObject>& handle : {visionConeObj, closeCircleObj}) {
+            if (GameObject* child = handle.Get()) child->transform().SetPosition({at.x, *groundHeight, at.z});
+        }
+    }
     if (showLeft_ <= 0.0f) return;
     showLeft_ -= time().deltaTime;
     if (showLeft_ <= 0.0f) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/base/color.h"
 #include "platform/scene/component.h"
@@ -25,6 +26,9 @@ public:
     Color visionColor{1.0f, 1.0f, 0.0f, 0.3f};
     Color closeColor{1.0f, 0.0f, 0.0f, 0.2f};
     int segments = 60;  // triangles of each mesh; at least 1
+    // The world height both shapes lie at, whether the gear rests or is held;
+    // without it they ride just below the gear at its lift height.
+    std::optional<float> groundHeight;
     Handle<GameObject> visionConeObj;
     Handle<GameObject> closeCircleObj;
     Handle<MeshFilter> coneFilter;
