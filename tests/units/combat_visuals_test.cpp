@@ -78,6 +78,49 @@ TEST(VisionMeshes, TheDisplayFollowsTheSearcherAndStartsHidden) {
     EXPECT_TRUE(vision.closeCircleObj->activeSelf());
 }
 
+// A timed show holds at full strength, fades over its last part, then hides;
+// a hold or a hide in between ends it at once.
+TEST(VisionMeshes, ATimedShowHoldsThenFadesOutAndAHoldEndsIt) {
+    test::TestEngine run;
+    GameObject& gear = run.scene().CreateObject("Gear");
+    gear.transform().SetPosition({2.0f, 0.175f, 1.0f});
+    gear.AddComponent<EnemySearcher>();
+    auto& vision = gear.AddComponent<EnemyVisionVisualizerMesh>();
+    vision.visionMaterial = std::make_shared<Material>("Unlit");
+    vision.groundHeight = 0.01f;
+    run.Step();
+    vision.ShowFor(1.5f, 0.5f);
+    const double from = run.engine.clock().time;
+    const struct {
+        double at;
+        bool isVisible;
+        float strength;  // < 0: only below 1 and above 0
+    } steps[] = {{0.5, true, 1.0f}, {0.99, true, 1.0f}, {1.25, true, 0.5f}, {1.45, true, -1.0f}, {1.52, false, 1.0f}};
+    for (const auto& step : steps) {
+        run.RunUntil(from + step.at);
+        EXPECT_EQ(vision.IsVisionVisible(), step.isVisible) << step.at;
+        if (step.strength >= 0.0f) {
+            EXPECT_NEAR(vision.VisionStrength(), step.strength, 0.04f) << step.at;
+            EXPECT_NEAR(vision.coneRenderer->sharedMaterial->color.a, 0.3f * step.strength, 0.015f) << step.at;
+        } else {
+            EXPECT_GT(vision.VisionStrength(), 0.0f) << step.at;
+            EXPECT_LT(vision.VisionStrength(), 0.5f) << step.at;
+        }
+    }
+    EXPECT_NEAR(vision.circleRenderer->sharedMaterial->color.a, 0.2f, 1e-6f) << "full again for the next show";
+    const glm::vec3 lying = vision.visionConeObj->transform().position();
+    EXPECT_NEAR(lying.y, 0.01f, 1e-5f) << "on the ground under the lifted gear";
+    EXPECT_NEAR(lying.x, 2.0f, 1e-5f);
+
+    vision.ShowFor(1.5f, 0.5f);
+    run.RunUntil(run.engine.clock().time + 1.2);
+    vision.SetVisionVisible(true);  // picked up while fading
+    run.RunUntil(run.engine.clock().time + 1.0);
+    EXPECT_TRUE(vision.IsVisionVisible()) << "held, it stays";
+    EXPECT_FLOAT_EQ(vision.VisionStrength(), 1.0f);
+    EXPECT_NEAR(vision.coneRenderer->sharedMaterial->color.a, 0.3f, 1e-6f);
+}
+
 class LaserTest : public ::testing::Test {
 protected:
     LaserTest() {
