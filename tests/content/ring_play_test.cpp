@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -228,9 +229,12 @@ TEST_F(RingPlayTest, AHeldGearPreviewsTheSlotAndTheLinksTheSwapThenMakes) {
     RunScript("at 2 drag-gear 1 4\n");
     std::optional<SwapPlan> seen;
     int markersShown = 0;
+    bool isShownAfterTheSwap = false;
     while (Lines("drag_ended").empty() && play.run.engine.clock().time < 4.0) {
         play.run.Step();
-        if (const SwapPlan* plan = previewer.current()) {
+        if (!Lines("gear_swapped").empty()) {
+            isShownAfterTheSwap = isShownAfterTheSwap || previewer.current() != nullptr;
+        } else if (const SwapPlan* plan = previewer.current()) {
             seen = *plan;
             markersShown = previewer.shownMarkers();
         }
@@ -239,7 +243,8 @@ TEST_F(RingPlayTest, AHeldGearPreviewsTheSlotAndTheLinksTheSwapThenMakes) {
     EXPECT_EQ(seen->fromSlot, 1);
     EXPECT_EQ(seen->toSlot, 4);
     EXPECT_EQ(markersShown, 1 + static_cast<int>(seen->changedGears.size())) << "the slot and each changed gear";
-    EXPECT_EQ(previewer.current(), nullptr) << "gone once the swap is made";
+    EXPECT_FALSE(isShownAfterTheSwap) << "gone once the swap is made, before the release";
+    EXPECT_EQ(previewer.current(), nullptr);
     EXPECT_EQ(previewer.shownMarkers(), 0);
     const auto events = play.run.Events();
     const auto at = [&](const std::string& needle) {
@@ -263,9 +268,12 @@ TEST_F(RingPlayTest, AHeldGearPreviewsTheSlotAndTheLinksTheSwapThenMakes) {
 // Press and release on a gear: a tap shows its range for a moment, a drag does not.
 struct PressCase {
     const char* label;
-    float travel;  // screen pixels the pointer strays before the release
+    float travel;     // screen pixels the pointer strays before the release
+    bool isBackHome;  // released where it was pressed, after straying
     bool isTap;
 };
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.label; }
 
 class RingPress : public RingPlayTest, public ::testing::WithParamInterface<PressCase> {};
 
@@ -278,7 +286,8 @@ TEST_P(RingPress, ATapShowsTheRangeAMomentAndADragDoesNot) {
     const glm::vec3 screen = play.Find<Camera>().WorldToScreenPoint(gear.transform().position());
     std::ostringstream script;
     script << "at 1 press " << screen.x << " " << screen.y << "\n"
-           << "at 1.05 move " << screen.x + c.travel << " " << screen.y << "\n"
+           << "at 1.03 move " << screen.x + c.travel << " " << screen.y << "\n"
+           << "at 1.06 move " << screen.x + (c.isBackHome ? 0.0f : c.travel) << " " << screen.y << "\n"
            << "at 1.1 release\n";
     RunScript(script.str());
     play.run.RunUntil(1.1 + 1.0 / 60.0);
@@ -306,10 +315,11 @@ TEST_P(RingPress, ATapShowsTheRangeAMomentAndADragDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ring, RingPress,
-                         ::testing::Values(PressCase{"still", 0.0f, true},
-                                           PressCase{"a_wobble_under_the_slop", Gear::kTapSlop - 4.0f, true},
-                                           PressCase{"past_the_slop", Gear::kTapSlop + 6.0f, false},
-                                           PressCase{"a_long_drag", 120.0f, false}),
+                         ::testing::Values(PressCase{"still", 0.0f, false, true},
+                                           PressCase{"a_wobble_under_the_slop", Gear::kTapSlop - 4.0f, false, true},
+                                           PressCase{"past_the_slop", Gear::kTapSlop + 6.0f, false, false},
+                                           PressCase{"out_and_back_home", 60.0f, true, false},
+                                           PressCase{"a_long_drag", 120.0f, false, false}),
                          test::LabelName());
 
 TEST_F(RingPlayTest, AGrowingRingWidensTheCamera) {

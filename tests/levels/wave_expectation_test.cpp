@@ -1,6 +1,7 @@
 // What the store says a wave will bring: its amount split by weight, whole units that add up.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ struct ExpectationCase {
     std::vector<WeightedUnit> weights;
     std::vector<std::pair<std::string, int>> counts;  // in the order shown
 };
+
+void PrintTo(const ExpectationCase& c, std::ostream* os) { *os << c.label; }
 
 class WaveExpectation : public ::testing::TestWithParam<ExpectationCase> {};
 
