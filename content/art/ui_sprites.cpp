@@ -420,6 +420,18 @@ Sprite MakeLock() {
 
 vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
 
+std::string EnemyIconOf(EnemyBuild build) {
+    switch (build) {
+        case EnemyBuild::Runner:
+            return "EnemyRunner";
+        case EnemyBuild::Brute:
+            return "EnemyBrute";
+        case EnemyBuild::Grunt:
+            break;
+    }
+    return "EnemyGrunt";
+}
+
 // An enemy kind seen from the front, in the colours of its body in the scene.
 Sprite MakeEnemyIcon(EnemyBuild build) {
     Painter paint(128, 128);
@@ -479,9 +491,7 @@ Sprite MakeEnemyIcon(EnemyBuild build) {
         },
         Solid(Rgb(colors.dark)));  // brow
     paint.Fill([&](vec2 p) { return Circle(vec2(std::abs(p.x), p.y) - vec2(9, eyeY), 4.5f); }, Solid(eye));
-    return paint.Finish(EnemyIconName(build == EnemyBuild::Brute    ? "brute"
-                                      : build == EnemyBuild::Runner ? "runner"
-                                                                    : "grunt"));
+    return paint.Finish(EnemyIconOf(build));
 }
 
 struct GearIcon {
@@ -504,17 +514,7 @@ void AddOrDie(SpriteLibrary& library, Sprite sprite) {
 
 }  // namespace
 
-std::string EnemyIconName(const std::string& enemyTitle) {
-    switch (EnemyBuildFor(enemyTitle)) {
-        case EnemyBuild::Runner:
-            return "EnemyRunner";
-        case EnemyBuild::Brute:
-            return "EnemyBrute";
-        case EnemyBuild::Grunt:
-            break;
-    }
-    return "EnemyGrunt";
-}
+std::string EnemyIconName(const std::string& enemyTitle) { return EnemyIconOf(EnemyBuildFor(enemyTitle)); }
 
 const std::vector<std::string>& GearIconTitles() {
     static const std::vector<std::string> titles = [] {

@@ -29,6 +29,13 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kMarkerHeight = 0.012f;  // just over the ground, under the vision shapes
 constexpr int kMarkerSegments = 48;
+// Ring radii: the slot's just outside a gear's teeth, the changed gears' wider
+// and dashed, so both show on one slot and around the bigger main gear.
+constexpr float kSlotInner = 0.84f;
+constexpr float kSlotOuter = 1.0f;
+constexpr float kLinkInner = 1.08f;
+constexpr float kLinkOuter = 1.2f;
+constexpr int kLinkDashes = 8;
 
 struct LinkGear {
     int id = 0;
@@ -50,6 +57,14 @@ std::vector<int> ChangedGears(const std::vector<MultiplierLink>& before, const s
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
+}
+
+// The ring's gears in slot order, with two slots' gears swapped when both are given.
+std::vector<Gear*> RingOrder(const PlayfieldController& ring, int a = -1, int b = -1) {
+    std::vector<Gear*> order;
+    for (const Handle<Gear>& gear : ring.currentGears) order.push_back(gear.Get());
+    if (a >= 0 && b >= 0) std::swap(order[static_cast<std::size_t>(a)], order[static_cast<std::size_t>(b)]);
+    return order;
 }
 
 std::string IdList(const std::vector<int>& ids) {
@@ -93,11 +108,8 @@ SwapPlan PlanSwap(PlayfieldController& ring, Gear& held, Gear& under) {
     plan.fromSlot = ring.SlotOf(held);
     plan.toSlot = ring.SlotOf(under);
     if (plan.fromSlot < 0 || plan.toSlot < 0) return plan;
-    std::vector<Gear*> order;
-    for (const Handle<Gear>& gear : ring.currentGears) order.push_back(gear.Get());
-    const std::vector<MultiplierLink> before = PredictLinks(ring, order);
-    std::swap(order[static_cast<std::size_t>(plan.fromSlot)], order[static_cast<std::size_t>(plan.toSlot)]);
-    plan.links = PredictLinks(ring, order);
+    const std::vector<MultiplierLink> before = PredictLinks(ring, RingOrder(ring));
+    plan.links = PredictLinks(ring, RingOrder(ring, plan.fromSlot, plan.toSlot));
     plan.changedGears = ChangedGears(before, plan.links);
     return plan;
 }
@@ -105,7 +117,7 @@ SwapPlan PlanSwap(PlayfieldController& ring, Gear& held, Gear& under) {
 void SwapPreviewer::Inject(const Container& container) { playfield = container.Resolve<PlayfieldController>(); }
 
 void SwapPreviewer::Start() {
-    slotMarker_ = CreateMarker("SwapSlotMarker", slotColor, 0.84f, 1.0f, 0);
+    slotMarker_ = CreateMarker("SwapSlotMarker", slotColor, kSlotInner, kSlotOuter, 0);
     if (GameObject* marker = slotMarker_.Get()) marker->SetActive(false);
 }
 
@@ -165,6 +177,10 @@ void SwapPreviewer::Show(Gear& held, Gear& under) {
     PlayfieldController& ring = *playfield;
     under_ = Handle<Gear>(&under);
     plan_ = PlanSwap(ring, held, under);
+    if (plan_.fromSlot < 0 || plan_.toSlot < 0) {  // a gear off the ring has no swap to show
+        Clear();
+        return;
+    }
     isShowing_ = true;
     if (GameObject* marker = slotMarker_.Get()) {
         marker->SetActive(true);
@@ -172,15 +188,14 @@ void SwapPreviewer::Show(Gear& held, Gear& under) {
         marker->transform().SetPosition({slot.x, kMarkerHeight, slot.z});
     }
     // A changed gear is marked where it stands after the swap: its slot in the new order.
-    std::vector<Gear*> order;
-    for (const Handle<Gear>& gear : ring.currentGears) order.push_back(gear.Get());
-    std::swap(order[static_cast<std::size_t>(plan_.fromSlot)], order[static_cast<std::size_t>(plan_.toSlot)]);
+    const std::vector<Gear*> order = RingOrder(ring, plan_.fromSlot, plan_.toSlot);
     std::size_t used = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const GameUnit* unit = order[i] ? order[i]->gameUnit.Get() : nullptr;
         if (!unit || !std::binary_search(plan_.changedGears.begin(), plan_.changedGears.end(), unit->id)) continue;
         if (used == changedMarkers_.size()) {
-            changedMarkers_.emplace_back(&CreateMarker("SwapLinkMarker", changedColor, 1.08f, 1.2f, 8));
+            changedMarkers_.emplace_back(
+                &CreateMarker("SwapLinkMarker", changedColor, kLinkInner, kLinkOuter, kLinkDashes));
         }
         if (GameObject* marker = changedMarkers_[used].Get()) {
             const glm::vec3 slot = ring.SlotPositionAt(static_cast<int>(i));

@@ -41,8 +41,8 @@ struct SwapPlan {
 SwapPlan PlanSwap(PlayfieldController& ring, Gear& held, Gear& under);
 
 // While a gear is held over another: a solid ring on the slot it would take
-// and a dashed ring under every gear whose links would change. Shapes, not
-// colours, tell them apart.
+// and a dashed one on the slot each gear whose links would change ends up in.
+// Shapes, not colours, tell them apart.
 class SwapPreviewer : public Component {
 public:
     static constexpr float kPreviewReach = 1.3f;  // centre to centre: the held gear covers the other
