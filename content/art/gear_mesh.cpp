@@ -17,8 +17,6 @@ namespace {
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 constexpr glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 constexpr int kHubSegments = 48;
-// Tooth root width as a fraction of the pitch angle; the tip's is the shape's.
-constexpr float kRootHalfWidth = 0.3f;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 // Tooth tips as fractions of the pitch angle: the plain one slopes its flanks
 // so teeth read as teeth rather than battlements.
@@ -48,13 +46,17 @@ Profile ToothProfile(const GearShape& shape) {
     const float pitch = kTau / static_cast<float>(teeth);
     const float root = shape.rootRadius();
     const float tip = shape.outerRadius;
-    const float tipHalf = std::clamp(shape.tipHalfWidth, 0.02f, kRootHalfWidth);
+    const float tipHalf = std::clamp(shape.tipHalfWidth, 0.02f, kGearRootHalfWidth);
     for (int i = 0; i < teeth; ++i) {
         const float start = pitch * static_cast<float>(i);
         const float centre = start + pitch * 0.5f;
         const float corners[6][2] = {
-            {start, root}, {centre - pitch * kRootHalfWidth, root}, {centre - pitch * tipHalf, tip},
-            {centre, tip}, {centre + pitch * tipHalf, tip},         {centre + pitch * kRootHalfWidth, root},
+            {start, root},
+            {centre - pitch * kGearRootHalfWidth, root},
+            {centre - pitch * tipHalf, tip},
+            {centre, tip},
+            {centre + pitch * tipHalf, tip},
+            {centre + pitch * kGearRootHalfWidth, root},
         };
         for (const auto& c : corners) profile.points.push_back(Around(c[0], c[1]));
         profile.smooth.insert(profile.smooth.end(), {true, false, true, true, false, true});

@@ -9,6 +9,9 @@
 
 namespace gw {
 
+// A tooth's root half-width as a fraction of the pitch angle; tips are narrower.
+inline constexpr float kGearRootHalfWidth = 0.3f;
+
 enum class GearSymbol { None, Crown, Sword, Arrow, Burst, Bolt, Cross, BoltInRing, DoubleChevron };
 
 // Sizes in world units. Levels from the bottom: the body's top edge is

@@ -2,6 +2,7 @@
 #include "content/art/ui_sprites.h"
 
 #include "content/art/enemy_mesh.h"
+#include "content/art/gear_mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,14 +65,15 @@ vec2 Rotate(vec2 p, float radians) {
     return {c * p.x - s * p.y, s * p.x + c * p.y};
 }
 
-// A gear: a disc with trapezoid teeth, folded so only the nearest tooth counts.
-float GearShape(vec2 p, int teeth, float rootRadius, float tipRadius) {
+// A gear: a disc with trapezoid teeth, folded so only the nearest tooth counts;
+// `tipShare` is the tip's width over the root's.
+float ToothedDisc(vec2 p, int teeth, float rootRadius, float tipRadius, float tipShare) {
     const float sector = 2.0f * kPi / static_cast<float>(teeth);
     float angle = std::atan2(p.y, p.x);
     angle = angle - sector * std::floor(angle / sector + 0.5f);
     const vec2 q = glm::length(p) * vec2(std::cos(angle), std::sin(angle));
     const float rootHalf = rootRadius * std::sin(sector * 0.3f);
-    const float tipHalf = rootHalf * 0.62f;
+    const float tipHalf = rootHalf * tipShare;
     const float tooth = Polygon(q, {{rootRadius - 6.0f, -rootHalf},
                                     {tipRadius - 2.0f, -tipHalf},
                                     {tipRadius - 2.0f, tipHalf},
@@ -377,7 +379,11 @@ Shape GearSymbol(const std::string& title) {
 
 Sprite MakeGearIcon(const std::string& title, vec3 color) {
     Painter paint(128, 128);
-    const auto gear = [](vec2 p) { return GearShape(p, 10, 47, 61); };
+    // The outline of the gear in the scene: its tooth count and tooth shape.
+    const GearShape shape = GearShapeFor(title);
+    const int teeth = shape.toothCount;
+    const float tipShare = shape.tipHalfWidth / kGearRootHalfWidth;
+    const auto gear = [=](vec2 p) { return ToothedDisc(p, teeth, 49, 61, tipShare); };
     paint.Shadow([&](vec2 p) { return gear(p - vec2(0, -3)); }, 4.0f, 0.45f);
     paint.Fill(gear, Solid(Scale(color, 0.35f)));
     paint.Fill([&](vec2 p) { return gear(p) + 3.0f; },

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
 
 #include "content/art/enemy_mesh.h"
+#include "content/art/gear_mesh.h"
 #include "content/content_loader.h"
 #include "content/scenes/scenes.h"
 #include "content/screens/level_view_template.h"
@@ -106,6 +108,29 @@ TEST(UiSprites, EveryGearInTheContentHasItsOwnIcon) {
     }
     EXPECT_EQ(looks.size(), content->gears.size()) << "no two gears share a picture";
     EXPECT_EQ(GearIconTitles().size(), content->gears.size());
+}
+
+// A card's gear has the outline of the gear it puts in the ring: as many teeth
+// round its rim as the scene's gear of that kind.
+TEST(UiSprites, EachGearIconHasTheTeethOfItsGearInTheScene) {
+    const auto sprites = MakeUiSprites();
+    for (const std::string& title : GearIconTitles()) {
+        const Sprite* icon = sprites->Find(title);
+        ASSERT_NE(icon, nullptr) << title;
+        constexpr int kSamples = 1440;
+        constexpr float kRim = 56.0f;  // between the icon's tooth roots and tips
+        int teeth = 0;
+        bool wasSolid = false;
+        for (int i = 0; i <= kSamples; ++i) {
+            const float a = 6.2831855f * static_cast<float>(i) / kSamples;
+            const int x = static_cast<int>(64.0f + kRim * std::cos(a));
+            const int y = static_cast<int>(64.0f - kRim * std::sin(a));
+            const bool isSolid = Alpha(*icon, x, y) > 200;  // the drop shadow stays fainter
+            if (i > 0 && isSolid && !wasSolid) ++teeth;
+            wasSolid = isSolid;
+        }
+        EXPECT_EQ(teeth, GearShapeFor(title).toothCount) << title;
+    }
 }
 
 TEST(UiSprites, EverySpriteTheScenesAndScreensNameIsInTheSheet) {
