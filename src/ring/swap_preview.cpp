@@ -2,7 +2,6 @@
 #include "ring/swap_preview.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -20,13 +19,13 @@
 #include "ring/gear.h"
 #include "ring/playfield_controller.h"
 #include "units/enemy_searcher.h"
+#include "units/enemy_vision_visualizer_mesh.h"
 #include "units/game_unit.h"
 #include "units/multiplier.h"
 
 namespace gw {
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kMarkerHeight = 0.012f;  // just over the ground, under the vision shapes
 constexpr int kMarkerSegments = 48;
 // Ring radii: the slot's just outside a gear's teeth, the changed gears' wider
@@ -121,34 +120,11 @@ void SwapPreviewer::Start() {
     if (GameObject* marker = slotMarker_.Get()) marker->SetActive(false);
 }
 
-void SwapPreviewer::BuildRing(Mesh& mesh, float inner, float outer, int segments, int dashes) {
-    const int n = std::max(segments, 3);
-    mesh.vertices.clear();
-    mesh.indices.clear();
-    mesh.colors.clear();
-    mesh.uvs.clear();
-    for (int k = 0; k < n; ++k) {
-        // A dashed ring leaves every other run of segments out.
-        if (dashes > 0 && (k * dashes * 2 / n) % 2 == 1) continue;
-        const float a0 = kTwoPi * static_cast<float>(k) / static_cast<float>(n);
-        const float a1 = kTwoPi * static_cast<float>(k + 1) / static_cast<float>(n);
-        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-        mesh.vertices.emplace_back(inner * std::cos(a0), 0.0f, inner * std::sin(a0));
-        mesh.vertices.emplace_back(outer * std::cos(a0), 0.0f, outer * std::sin(a0));
-        mesh.vertices.emplace_back(inner * std::cos(a1), 0.0f, inner * std::sin(a1));
-        mesh.vertices.emplace_back(outer * std::cos(a1), 0.0f, outer * std::sin(a1));
-        // Listed to face up, as the vision shapes are.
-        mesh.indices.insert(mesh.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
-    }
-    mesh.normals.assign(mesh.vertices.size(), glm::vec3(0.0f, 1.0f, 0.0f));
-    mesh.MarkChanged();
-}
-
 GameObject& SwapPreviewer::CreateMarker(const char* name, Color color, float inner, float outer, int dashes) {
     GameObject& marker = scene().CreateObject(name);
     auto mesh = std::make_shared<Mesh>();
     mesh->name = name;
-    BuildRing(*mesh, inner, outer, kMarkerSegments, dashes);
+    EnemyVisionVisualizerMesh::BuildRing(*mesh, inner, outer, kMarkerSegments, dashes);
     marker.AddComponent<MeshFilter>(mesh);
     MeshRenderer& renderer = marker.AddComponent<MeshRenderer>();
     renderer.castShadows = false;

@@ -61,8 +61,6 @@ public:
     const SwapPlan* current() const { return isShowing_ ? &plan_ : nullptr; }
     int shownMarkers() const;  // the slot's and the changed gears', while showing
 
-    static void BuildRing(Mesh& mesh, float inner, float outer, int segments, int dashes);
-
 private:
     GameObject& CreateMarker(const char* name, Color color, float inner, float outer, int dashes);
     void Show(Gear& held, Gear& under);

@@ -70,6 +70,29 @@ void EnemyVisionVisualizerMesh::BuildCircle(Mesh& mesh, float radius, int segmen
     mesh.MarkChanged();
 }
 
+void EnemyVisionVisualizerMesh::BuildRing(Mesh& mesh, float inner, float outer, int segments, int dashes) {
+    const int n = std::max(segments, 3);
+    mesh.vertices.clear();
+    mesh.indices.clear();
+    mesh.colors.clear();
+    mesh.uvs.clear();
+    for (int k = 0; k < n; ++k) {
+        // A dashed ring leaves every other run of segments out.
+        if (dashes > 0 && (k * dashes * 2 / n) % 2 == 1) continue;
+        const float a0 = kTwoPi * static_cast<float>(k) / static_cast<float>(n);
+        const float a1 = kTwoPi * static_cast<float>(k + 1) / static_cast<float>(n);
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.vertices.emplace_back(inner * std::cos(a0), 0.0f, inner * std::sin(a0));
+        mesh.vertices.emplace_back(outer * std::cos(a0), 0.0f, outer * std::sin(a0));
+        mesh.vertices.emplace_back(inner * std::cos(a1), 0.0f, inner * std::sin(a1));
+        mesh.vertices.emplace_back(outer * std::cos(a1), 0.0f, outer * std::sin(a1));
+        // Listed to face up, as the cone and the circle do.
+        mesh.indices.insert(mesh.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    }
+    mesh.normals.assign(mesh.vertices.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    mesh.MarkChanged();
+}
+
 GameObject& EnemyVisionVisualizerMesh::CreateChild(const char* name, Color color, Handle<MeshFilter>& filter,
                                                    Handle<MeshRenderer>& renderer, std::shared_ptr<Mesh>& mesh) {
     GameObject& child = scene().CreateObject(name, &transform());
@@ -95,6 +118,7 @@ void EnemyVisionVisualizerMesh::Start() {
     enemySearcher = gameObject().GetComponent<EnemySearcher>();
     visionConeObj = CreateChild("VisionCone", visionColor, coneFilter, coneRenderer, coneMesh);
     closeCircleObj = CreateChild("CloseRangeCircle", closeColor, circleFilter, circleRenderer, circleMesh);
+    closeRimObj = CreateChild("CloseRangeRim", rimColor, rimFilter, rimRenderer, rimMesh);
     SetVisionVisible(false);
 }
 
@@ -103,9 +127,11 @@ void EnemyVisionVisualizerMesh::Update() {
     if (!searcher) return;
     if (coneMesh) BuildCone(*coneMesh, searcher->viewDistance, searcher->endAngle, segments);
     if (circleMesh) BuildCircle(*circleMesh, searcher->closeDetectionRadius, segments);
+    const float radius = searcher->closeDetectionRadius;
+    if (rimMesh) BuildRing(*rimMesh, std::max(radius - rimWidth, 0.0f), radius, segments, 0);
     if (groundHeight) {
         const glm::vec3 at = transform().position();
-        for (const Handle<GameObject>& handle : {visionConeObj, closeCircleObj}) {
+        for (const Handle<GameObject>& handle : {visionConeObj, closeCircleObj, closeRimObj}) {
             if (GameObject* child = handle.Get()) child->transform().SetPosition({at.x, *groundHeight, at.z});
         }
     }
@@ -138,6 +164,7 @@ void EnemyVisionVisualizerMesh::ApplyStrength(float strength) {
     };
     fade(coneRenderer, visionColor);
     fade(circleRenderer, closeColor);
+    fade(rimRenderer, rimColor);
 }
 
 void EnemyVisionVisualizerMesh::SetVisionVisible(bool isVisible) {
@@ -145,6 +172,7 @@ void EnemyVisionVisualizerMesh::SetVisionVisible(bool isVisible) {
     ApplyStrength(1.0f);
     if (GameObject* cone = visionConeObj.Get()) cone->SetActive(isVisible);
     if (GameObject* circle = closeCircleObj.Get()) circle->SetActive(isVisible);
+    if (GameObject* rim = closeRimObj.Get()) rim->SetActive(isVisible);
 }
 
 bool EnemyVisionVisualizerMesh::IsVisionVisible() const {

@@ -18,25 +18,32 @@ class MeshFilter;
 class MeshRenderer;
 
 // Both shapes follow the searcher's settings every frame and face up, so the
-// play camera sees them from above.
+// play camera sees them from above. A light rim edges the circle, so it reads
+// against the cone and the ground by its outline, whatever colours one sees.
 class EnemyVisionVisualizerMesh : public Component {
 public:
     Handle<EnemySearcher> enemySearcher;
     std::shared_ptr<const Material> visionMaterial;  // content; may be null
     Color visionColor{1.0f, 1.0f, 0.0f, 0.3f};
     Color closeColor{1.0f, 0.0f, 0.0f, 0.2f};
-    int segments = 60;  // triangles of each mesh; at least 1
+    Color rimColor{1.0f, 1.0f, 1.0f, 0.6f};
+    float rimWidth = 0.06f;  // world units, inside the circle's edge
+    int segments = 60;       // triangles of each mesh; at least 1
     // The world height both shapes lie at, whether the gear rests or is held;
     // without it they ride just below the gear at its lift height.
     std::optional<float> groundHeight;
     Handle<GameObject> visionConeObj;
     Handle<GameObject> closeCircleObj;
+    Handle<GameObject> closeRimObj;
     Handle<MeshFilter> coneFilter;
     Handle<MeshRenderer> coneRenderer;
     Handle<MeshFilter> circleFilter;
     Handle<MeshRenderer> circleRenderer;
+    Handle<MeshFilter> rimFilter;
+    Handle<MeshRenderer> rimRenderer;
     std::shared_ptr<Mesh> coneMesh;
     std::shared_ptr<Mesh> circleMesh;
+    std::shared_ptr<Mesh> rimMesh;
 
     void Start() override;
     void Update() override;
@@ -52,6 +59,8 @@ public:
     // The shapes in the child's local space (y up, forward +z), as drawn.
     static void BuildCone(Mesh& mesh, float radius, float widthDegrees, int segments);
     static void BuildCircle(Mesh& mesh, float radius, int segments);
+    // A flat band between two radii; with `dashes` > 0, that many dashes with gaps between.
+    static void BuildRing(Mesh& mesh, float inner, float outer, int segments, int dashes);
 
 private:
     void ApplyStrength(float strength);

@@ -1,6 +1,9 @@
 // The vision cone and close circle as drawn, the lightning beam, and pooled effects going back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 
 #include <glm/geometric.hpp>
@@ -76,6 +79,54 @@ TEST(VisionMeshes, TheDisplayFollowsTheSearcherAndStartsHidden) {
     vision.SetVisionVisible(true);
     EXPECT_TRUE(vision.IsVisionVisible());
     EXPECT_TRUE(vision.closeCircleObj->activeSelf());
+}
+
+// A flat band between two radii, whole or in dashes, seen from above.
+TEST(VisionMeshes, ARingIsABandWholeOrDashedAndFacesUp) {
+    const struct {
+        int dashes;
+        std::size_t quads;
+    } cases[] = {{0, 48}, {8, 24}, {4, 24}};
+    for (const auto& c : cases) {
+        Mesh ring;
+        EnemyVisionVisualizerMesh::BuildRing(ring, 1.0f, 1.5f, 48, c.dashes);
+        EXPECT_EQ(ring.indices.size(), c.quads * 6) << c.dashes;
+        EXPECT_EQ(ring.normals.size(), ring.vertices.size());
+        EXPECT_TRUE(AllFaceUp(ring)) << c.dashes;
+        for (const glm::vec3& v : ring.vertices) {
+            const float r = glm::length(glm::vec2(v.x, v.z));
+            EXPECT_TRUE(std::abs(r - 1.0f) < 1e-4f || std::abs(r - 1.5f) < 1e-4f) << r;
+        }
+    }
+}
+
+// The close circle's light rim follows its radius and comes and goes with it.
+TEST(VisionMeshes, TheCircleCarriesALightRimAtItsEdge) {
+    test::TestEngine run;
+    GameObject& gear = run.scene().CreateObject("Gear");
+    EnemySearcher& searcher = gear.AddComponent<EnemySearcher>();
+    searcher.closeDetectionRadius = 2.0f;
+    auto& vision = gear.AddComponent<EnemyVisionVisualizerMesh>();
+    vision.visionMaterial = std::make_shared<Material>("Unlit");
+    run.Step();
+    ASSERT_NE(vision.closeRimObj.Get(), nullptr);
+    EXPECT_FALSE(vision.closeRimObj->activeSelf());
+    float inner = 1e9f, outer = 0.0f;
+    for (const glm::vec3& v : vision.rimMesh->vertices) {
+        inner = std::min(inner, glm::length(v));
+        outer = std::max(outer, glm::length(v));
+    }
+    EXPECT_NEAR(outer, 2.0f, 1e-4f);
+    EXPECT_NEAR(inner, 2.0f - vision.rimWidth, 1e-4f);
+    const Color rim = vision.rimRenderer->sharedMaterial->color;
+    EXPECT_GT(rim.r + rim.g + rim.b, 2.5f) << "light, against the darker fill";
+    vision.SetVisionVisible(true);
+    EXPECT_TRUE(vision.closeRimObj->activeSelf());
+    vision.ShowFor(1.0f, 0.5f);
+    run.RunUntil(run.engine.clock().time + 0.75);
+    EXPECT_LT(vision.rimRenderer->sharedMaterial->color.a, rim.a) << "fades with the rest";
+    run.RunUntil(run.engine.clock().time + 0.5);
+    EXPECT_FALSE(vision.closeRimObj->activeSelf());
 }
 
 // A timed show holds at full strength, fades over its last part, then hides;
