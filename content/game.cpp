@@ -39,8 +39,8 @@ bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& er
     if (!engine.settings().headless) library.RegisterAsset<SpriteLibrary>("Sprites", MakeUiSprites());
     auto shared = std::make_shared<const GameContent>(std::move(*content));
     library.RegisterAsset<GameContent>("GameContent", shared);
-    library.RegisterAsset<UnitTemplates>(
-        "UnitTemplates", std::make_shared<const UnitTemplates>(RegisterUnitTemplates(library, *shared)));
+    library.RegisterAsset<UnitTemplates>("UnitTemplates",
+                                         std::make_shared<const UnitTemplates>(RegisterUnitTemplates(library, *shared)));
 
     SceneManager& scenes = engine.scenes();
     scenes.Register({0, "Loading", &BuildLoadingScene});

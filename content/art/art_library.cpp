@@ -76,9 +76,7 @@ const std::shared_ptr<Mesh>& MainGearTurningPart(float reach) {
     const std::lock_guard lock(LibraryMutex());
     auto it = cache.find(key);
     if (it == cache.end()) {
-        it = cache
-                 .emplace(key,
-                          BuildTurningPart(TurningPartFor(GearShapeFor("mainGear"), static_cast<float>(key) / 100.0f)))
+        it = cache.emplace(key, BuildTurningPart(TurningPartFor(GearShapeFor("mainGear"), static_cast<float>(key) / 100.0f)))
                  .first;
     }
     return it->second;

@@ -135,8 +135,8 @@ private:
         constexpr float kBlockReach = 5.0f;  // centre to the farthest pixel centre of a block
         for (int by = 0; by < height_; by += kBlock) {
             for (int bx = 0; bx < width_; bx += kBlock) {
-                const float d = shape(
-                    Point(static_cast<float>(bx + kBlock / 2) - 0.5f, static_cast<float>(by + kBlock / 2) - 0.5f));
+                const float d = shape(Point(static_cast<float>(bx + kBlock / 2) - 0.5f,
+                                            static_cast<float>(by + kBlock / 2) - 0.5f));
                 if (d - kBlockReach > reach) continue;
                 const bool inside = d + kBlockReach < -reach;
                 for (int y = by; y < std::min(by + kBlock, height_); ++y) {

@@ -8,10 +8,10 @@
 #include "content/art/art_library.h"
 #include "content/art/gear_mesh.h"
 #include "content/audio/sfx_data.h"
-#include "content/content_loader.h"
 #include "content/units/attack_templates.h"
 #include "content/units/turning_part_fit.h"
 #include "content/units/unit_overlays.h"
+#include "content/content_loader.h"
 #include "levels/charachter_movement.h"
 #include "levels/unit_death.h"
 #include "platform/animation/animator.h"
@@ -30,9 +30,9 @@
 #include "ring/main_gear_controller.h"
 #include "ring/main_gear_hook_controller.h"
 #include "units/auto_despawner.h"
-#include "units/damage_receiver.h"
 #include "units/enemy_searcher.h"
 #include "units/enemy_vision_visualizer_mesh.h"
+#include "units/damage_receiver.h"
 #include "units/game_unit.h"
 #include "units/game_unit_model.h"
 
@@ -61,12 +61,9 @@ struct SearchSettings {
 
 const SearchSettings* GearSearch(const std::string& title) {
     static const std::map<std::string, SearchSettings> kinds = {
-        {"meleeGear", {2.5f, 2.0f, 180.0f, 30, false}},
-        {"rangeGear", {7.0f, 1.5f, 240.0f, 30, false}},
-        {"areaGear", {3.5f, 3.0f, 180.0f, 30, false}},
-        {"teslaGear", {5.0f, 2.0f, 200.0f, 30, false}},
-        {"energyGear", {4.0f, 2.0f, 180.0f, 30, false}},
-        {"healerGear", {0.0f, 3.0f, 60.0f, 0, true}},
+        {"meleeGear", {2.5f, 2.0f, 180.0f, 30, false}},  {"rangeGear", {7.0f, 1.5f, 240.0f, 30, false}},
+        {"areaGear", {3.5f, 3.0f, 180.0f, 30, false}},   {"teslaGear", {5.0f, 2.0f, 200.0f, 30, false}},
+        {"energyGear", {4.0f, 2.0f, 180.0f, 30, false}}, {"healerGear", {0.0f, 3.0f, 60.0f, 0, true}},
         {"multiplierGear", {0.0f, 3.0f, 60.0f, 0, true}},
         // Enemies beside the main gear stand beyond its neighbours' fans: it bites back itself.
         {"mainGear", {3.0f, 2.0f, 240.0f, 30, false}},
@@ -107,8 +104,7 @@ bool ConfigureSearch(EnemySearcher& searcher, const GameUnitModel& model, UnitTy
     // An enemy stops where it first sees a gear and strikes from there, so its
     // fan looks little farther than it reaches; its close sphere is wide
     // enough that no gap in the ring, nor the ring's empty centre, hides a gear.
-    SearchSettings settings{model.range + kEnemyViewPastReach, std::max(model.range, kEnemyNoticeRadius), 60.0f, 30,
-                            true};
+    SearchSettings settings{model.range + kEnemyViewPastReach, std::max(model.range, kEnemyNoticeRadius), 60.0f, 30, true};
     if (type == UnitType::Gear) {
         const SearchSettings* gear = GearSearch(model.title);
         if (!gear) return false;
@@ -131,104 +127,99 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
     auto attacks = std::make_shared<const AttackAssets>(
         RegisterAttackAssets(library, Layers::Bit(gearLayer), Layers::Bit(enemyLayer), sounds));
 
-    const Template& deathEffect =
-        library.Register("Effects/UnitDeath", [](Scene& scene, Transform* parent) -> GameObject& {
-            GameObject& root = scene.CreateObject("UnitDeathEffect", parent);
-            root.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // particles leave along forward: point it up
-            ParticleSystem& particles = root.AddComponent<ParticleSystem>();
-            particles.loop = false;
-            particles.duration = 0.6f;
-            particles.emissionRate = 0.0f;
-            particles.burstCount = 24;
-            particles.startLifetime = MinMaxFloat(0.35f, 0.7f);
-            particles.startSpeed = MinMaxFloat(1.5f, 3.5f);
-            particles.startSize = MinMaxFloat(0.1f, 0.22f);
-            particles.startColor = {1.0f, 0.85f, 0.45f, 1.0f};
-            particles.endColor = Color{0.6f, 0.3f, 0.1f, 0.0f};
-            particles.shape = ParticleSystem::Shape::Hemisphere;
-            particles.gravityModifier = 0.4f;
-            root.AddComponent<AutoDespawner>().despawnDelay = 1.0f;
-            return root;
-        });
+    const Template& deathEffect = library.Register("Effects/UnitDeath", [](Scene& scene, Transform* parent) -> GameObject& {
+        GameObject& root = scene.CreateObject("UnitDeathEffect", parent);
+        root.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // particles leave along forward: point it up
+        ParticleSystem& particles = root.AddComponent<ParticleSystem>();
+        particles.loop = false;
+        particles.duration = 0.6f;
+        particles.emissionRate = 0.0f;
+        particles.burstCount = 24;
+        particles.startLifetime = MinMaxFloat(0.35f, 0.7f);
+        particles.startSpeed = MinMaxFloat(1.5f, 3.5f);
+        particles.startSize = MinMaxFloat(0.1f, 0.22f);
+        particles.startColor = {1.0f, 0.85f, 0.45f, 1.0f};
+        particles.endColor = Color{0.6f, 0.3f, 0.1f, 0.0f};
+        particles.shape = ParticleSystem::Shape::Hemisphere;
+        particles.gravityModifier = 0.4f;
+        root.AddComponent<AutoDespawner>().despawnDelay = 1.0f;
+        return root;
+    });
 
     for (const auto& model : content.gears) {
         const float radius = GearShapeFor(model->title).outerRadius;
         const UnitAttack attack = AttackOf(content, model->title);
-        out.gears.push_back(&library.Register(
-            "Gears/" + model->title,
-            [model, radius, gearLayer, enemyLayer, &deathEffect, sounds, attacks, attack](
-                Scene& scene, Transform* parent) -> GameObject& {
-                GameObject& root = scene.CreateObject("Gear_" + model->title, parent);
-                root.SetLayer(gearLayer);
-                if (model->title == "mainGear") root.SetTag("MainGear");
-                GameUnit& unit = root.AddComponent<GameUnit>();
-                unit.unitType = UnitType::Gear;
-                unit.charachterModel = model;
-                root.AddComponent<Gear>().title = model->title;
-                Upright(root, radius, kGearStraightBottom, kGearStraightTop);
-                MeshRenderer& body = Body(scene, root, "Model", GearMesh(model->title));
-                if (GearSearch(model->title)) {
-                    EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
-                    ConfigureSearch(searcher, *model, UnitType::Gear, Layers::Bit(gearLayer), Layers::Bit(enemyLayer));
-                    searcher.unitTransform = body.gameObject();
-                    EnemyVisionVisualizerMesh& vision = root.AddComponent<EnemyVisionVisualizerMesh>();
-                    vision.visionMaterial = std::make_shared<const Material>("Unlit");
-                    vision.groundHeight = kVisionGroundHeight;
-                }
-                if (model->title == "mainGear") {
-                    GameObject& turning = Body(scene, root, "TurningPart", MainGearTurningPart()).gameObject();
-                    root.AddComponent<TurningPartFit>().arm = turning.GetComponent<MeshFilter>();
-                    root.AddComponent<MainGearController>().gearTransform = turning;
-                    // The hook's claw rides at the arm's height; the ring moves it out to the neighbours.
-                    GameObject& hook = scene.CreateObject("Hook", &turning.transform());
-                    hook.transform().SetLocalPosition({MainGearTurningReach(), kHookHeight, 0.0f});
-                    hook.AddComponent<SphereCollider>(kHookRadius).isTrigger = true;
-                    hook.AddComponent<MainGearHookController>();
-                }
-                AddAttack(scene, root, attack, UnitType::Gear, *attacks);
-                DamageReceiver& damage = root.AddComponent<DamageReceiver>();
-                damage.renderes.emplace_back(body);
-                damage.hitSFX = sounds.hit;
-                UnitDeath& death = root.AddComponent<UnitDeath>();
-                death.destroySFX = sounds.gearDestroy;
-                death.deathEffect = &deathEffect;
-                AddUnitOverlays(scene, root, body);
-                return root;
-            }));
+        out.gears.push_back(&library.Register("Gears/" + model->title, [model, radius, gearLayer, enemyLayer, &deathEffect, sounds, attacks, attack](
+                                                                             Scene& scene, Transform* parent) -> GameObject& {
+            GameObject& root = scene.CreateObject("Gear_" + model->title, parent);
+            root.SetLayer(gearLayer);
+            if (model->title == "mainGear") root.SetTag("MainGear");
+            GameUnit& unit = root.AddComponent<GameUnit>();
+            unit.unitType = UnitType::Gear;
+            unit.charachterModel = model;
+            root.AddComponent<Gear>().title = model->title;
+            Upright(root, radius, kGearStraightBottom, kGearStraightTop);
+            MeshRenderer& body = Body(scene, root, "Model", GearMesh(model->title));
+            if (GearSearch(model->title)) {
+                EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
+                ConfigureSearch(searcher, *model, UnitType::Gear, Layers::Bit(gearLayer), Layers::Bit(enemyLayer));
+                searcher.unitTransform = body.gameObject();
+                EnemyVisionVisualizerMesh& vision = root.AddComponent<EnemyVisionVisualizerMesh>();
+                vision.visionMaterial = std::make_shared<const Material>("Unlit");
+                vision.groundHeight = kVisionGroundHeight;
+            }
+            if (model->title == "mainGear") {
+                GameObject& turning = Body(scene, root, "TurningPart", MainGearTurningPart()).gameObject();
+                root.AddComponent<TurningPartFit>().arm = turning.GetComponent<MeshFilter>();
+                root.AddComponent<MainGearController>().gearTransform = turning;
+                // The hook's claw rides at the arm's height; the ring moves it out to the neighbours.
+                GameObject& hook = scene.CreateObject("Hook", &turning.transform());
+                hook.transform().SetLocalPosition({MainGearTurningReach(), kHookHeight, 0.0f});
+                hook.AddComponent<SphereCollider>(kHookRadius).isTrigger = true;
+                hook.AddComponent<MainGearHookController>();
+            }
+            AddAttack(scene, root, attack, UnitType::Gear, *attacks);
+            DamageReceiver& damage = root.AddComponent<DamageReceiver>();
+            damage.renderes.emplace_back(body);
+            damage.hitSFX = sounds.hit;
+            UnitDeath& death = root.AddComponent<UnitDeath>();
+            death.destroySFX = sounds.gearDestroy;
+            death.deathEffect = &deathEffect;
+            AddUnitOverlays(scene, root, body);
+            return root;
+        }));
     }
 
     for (const auto& model : content.enemies) {
         const UnitAttack attack = AttackOf(content, model->title);
-        out.enemies.push_back(&library.Register(
-            "Enemies/" + model->title,
-            [model, enemyLayer, gearLayer, &deathEffect, sounds, attacks, attack](Scene& scene,
-                                                                                  Transform* parent) -> GameObject& {
-                GameObject& root = scene.CreateObject("Enemy_" + model->title, parent);
-                root.SetLayer(enemyLayer);
-                const float size = model->title == "brute" ? 0.75f : (model->title == "runner" ? 0.45f : 0.55f);
-                GameUnit& unit = root.AddComponent<GameUnit>();
-                unit.unitType = UnitType::Enemy;
-                unit.charachterModel = model;
-                NavMeshAgent& agent = root.AddComponent<NavMeshAgent>();
-                agent.radius = size * 0.6f;
-                const float colliderRadius = size * 0.6f;
-                Upright(root, colliderRadius, 0.0f, kEnemyStraightTop);
-                MeshRenderer& body = Body(scene, root, "Model", EnemyMesh(model->title));
-                EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
-                ConfigureSearch(searcher, *model, UnitType::Enemy, Layers::Bit(gearLayer), Layers::Bit(enemyLayer));
-                searcher.unitTransform = body.gameObject();
-                unit.animator = root.AddComponent<Animator>();
-                AddAttack(scene, root, attack, UnitType::Enemy, *attacks);
-                DamageReceiver& damage = root.AddComponent<DamageReceiver>();
-                damage.renderes.emplace_back(body);
-                damage.hitSFX = sounds.hit;
-                root.AddComponent<CharachterMovement>();
-                UnitDeath& death = root.AddComponent<UnitDeath>();
-                death.deathEffect = &deathEffect;
-                death.deathSFX = sounds.enemyDeath;
-                AddUnitOverlays(scene, root, body);
-                return root;
-            }));
+        out.enemies.push_back(&library.Register("Enemies/" + model->title, [model, enemyLayer, gearLayer, &deathEffect, sounds, attacks, attack](
+                                                                               Scene& scene, Transform* parent) -> GameObject& {
+            GameObject& root = scene.CreateObject("Enemy_" + model->title, parent);
+            root.SetLayer(enemyLayer);
+            const float size = model->title == "brute" ? 0.75f : (model->title == "runner" ? 0.45f : 0.55f);
+            GameUnit& unit = root.AddComponent<GameUnit>();
+            unit.unitType = UnitType::Enemy;
+            unit.charachterModel = model;
+            NavMeshAgent& agent = root.AddComponent<NavMeshAgent>();
+            agent.radius = size * 0.6f;
+            const float colliderRadius = size * 0.6f;
+            Upright(root, colliderRadius, 0.0f, kEnemyStraightTop);
+            MeshRenderer& body = Body(scene, root, "Model", EnemyMesh(model->title));
+            EnemySearcher& searcher = root.AddComponent<EnemySearcher>();
+            ConfigureSearch(searcher, *model, UnitType::Enemy, Layers::Bit(gearLayer), Layers::Bit(enemyLayer));
+            searcher.unitTransform = body.gameObject();
+            unit.animator = root.AddComponent<Animator>();
+            AddAttack(scene, root, attack, UnitType::Enemy, *attacks);
+            DamageReceiver& damage = root.AddComponent<DamageReceiver>();
+            damage.renderes.emplace_back(body);
+            damage.hitSFX = sounds.hit;
+            root.AddComponent<CharachterMovement>();
+            UnitDeath& death = root.AddComponent<UnitDeath>();
+            death.deathEffect = &deathEffect;
+            death.deathSFX = sounds.enemyDeath;
+            AddUnitOverlays(scene, root, body);
+            return root;
+        }));
     }
     return out;
 }

@@ -6,8 +6,8 @@
 #include "core/text_icons.h"
 #include "levels/level_controller.h"
 #include "platform/animation/animator.h"
-#include "platform/app/event_log.h"
 #include "platform/app/services.h"
+#include "platform/app/event_log.h"
 #include "platform/base/saturating.h"
 #include "platform/haptics/haptics.h"
 #include "platform/inject/container.h"
@@ -44,9 +44,10 @@ void UnitDeath::Start() {
 void UnitDeath::OnDeathEventListener() {
     GameUnit& unit = *gameUnit;
     const std::string title = unit.charachterModel ? unit.charachterModel->title : std::string();
-    services().eventLog().Write(
-        "unit_died",
-        {{"title", title}, {"unitType", unit.unitType == UnitType::Enemy ? "Enemy" : "Gear"}, {"id", unit.id}});
+    services().eventLog().Write("unit_died",
+                              {{"title", title},
+                               {"unitType", unit.unitType == UnitType::Enemy ? "Enemy" : "Gear"},
+                               {"id", unit.id}});
     if (unit.unitType == UnitType::Enemy) {
         if (LevelController* level = levelController.Get()) level->UpdateWaveProgression();
         GiveCoins();

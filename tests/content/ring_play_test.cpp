@@ -322,6 +322,17 @@ INSTANTIATE_TEST_SUITE_P(Ring, RingPress,
                                            PressCase{"a_long_drag", 120.0f, false, false}),
                          test::LabelName());
 
+// The script's tap goes through the same pointer routing; a slot the ring lacks taps nothing.
+TEST_F(RingPlayTest, TapGearTapsTheGearInThatSlot) {
+    PlayfieldController& ring = play.Find<PlayfieldController>();
+    RunScript("at 1 tap-gear 3\nat 1.5 tap-gear 9\n");
+    play.run.RunUntil(2.0);
+    const auto shown = Lines("range_shown");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Field(shown[0], "id"), std::to_string(ring.currentGears[3]->gameUnit->id));
+    EXPECT_EQ(Lines("drag_started").size(), 1u);
+}
+
 TEST_F(RingPlayTest, AGrowingRingWidensTheCamera) {
     const float start = play.Find<Camera>().fieldOfView;
     ResizeRing(8);
