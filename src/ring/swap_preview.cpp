@@ -137,6 +137,12 @@ GameObject& SwapPreviewer::CreateMarker(const char* name, Color color, float inn
     return marker;
 }
 
+void SwapPreviewer::Update() {
+    if (!isShowing_) return;
+    const Gear* held = held_.Get();
+    if (!held || !held->isDragging || !under_) Clear();
+}
+
 void SwapPreviewer::Track(Gear& held) {
     PlayfieldController* ring = playfield.Get();
     Gear* under = ring ? ring->GetClosestGearWithin(held, kPreviewReach) : nullptr;
@@ -151,6 +157,7 @@ void SwapPreviewer::Track(Gear& held) {
 
 void SwapPreviewer::Show(Gear& held, Gear& under) {
     PlayfieldController& ring = *playfield;
+    held_ = Handle<Gear>(&held);
     under_ = Handle<Gear>(&under);
     plan_ = PlanSwap(ring, held, under);
     if (plan_.fromSlot < 0 || plan_.toSlot < 0) {  // a gear off the ring has no swap to show
@@ -188,6 +195,7 @@ void SwapPreviewer::Show(Gear& held, Gear& under) {
 }
 
 void SwapPreviewer::Clear() {
+    held_.Reset();
     under_.Reset();
     isShowing_ = false;
     plan_ = SwapPlan{};

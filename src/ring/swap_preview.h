@@ -54,6 +54,8 @@ public:
 
     void Inject(const Container& container) override;
     void Start() override;
+    // A held gear that dies, or a gear under it that does, takes the preview with it.
+    void Update() override;
 
     // Called as the held gear moves; replans only when the gear under it changes.
     void Track(Gear& held);
@@ -67,6 +69,7 @@ private:
 
     SwapPlan plan_;
     bool isShowing_ = false;
+    Handle<Gear> held_;
     Handle<Gear> under_;
     Handle<GameObject> slotMarker_;
     std::vector<Handle<GameObject>> changedMarkers_;  // a pool, grown as needed

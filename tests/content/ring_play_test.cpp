@@ -265,6 +265,37 @@ TEST_F(RingPlayTest, AHeldGearPreviewsTheSlotAndTheLinksTheSwapThenMakes) {
     EXPECT_TRUE(std::binary_search(seen->changedGears.begin(), seen->changedGears.end(), multiplierId));
 }
 
+// Held over the multiplier and never released: when either gear dies the markers go.
+TEST_F(RingPlayTest, ThePreviewGoesWithAGearThatDiesUnderIt) {
+    RegisterPointerScriptActions(play.run.engine);
+    PlayfieldController& ring = play.Find<PlayfieldController>();
+    play.run.RunUntil(0.9);
+    ring.AddNewGear("multiplierGear", false);
+    play.run.RunUntil(1.5);
+    SwapPreviewer& previewer = *ring.swapPreviewer;
+    const Camera& camera = play.Find<Camera>();
+    const glm::vec3 from = camera.WorldToScreenPoint(ring.currentGears[1]->transform().position());
+    const glm::vec3 over = camera.WorldToScreenPoint(
+        glm::mix(ring.currentGears[1]->transform().position(), ring.currentGears[0]->transform().position(), 0.75f));
+    std::ostringstream script;
+    script << "at 2 press " << from.x << " " << from.y << "\n";
+    for (int k = 1; k <= 4; ++k) {
+        const glm::vec3 p = glm::mix(from, over, static_cast<float>(k) / 4.0f);
+        script << "at " << 2.0 + 0.05 * k << " move " << p.x << " " << p.y << "\n";
+    }
+    RunScript(script.str());
+    play.run.RunUntil(2.3);
+    ASSERT_NE(previewer.current(), nullptr) << "held over the main gear";
+    ASSERT_GT(previewer.shownMarkers(), 0);
+    Gear& under = *ring.currentGears[0];
+    play.run.scene().Destroy(under.gameObject());  // as a gear's death does
+    ring.RemoveGear(under);
+    play.run.Step();
+    play.run.Step();
+    EXPECT_EQ(previewer.current(), nullptr);
+    EXPECT_EQ(previewer.shownMarkers(), 0);
+}
+
 // Press and release on a gear: a tap shows its range for a moment, a drag does not.
 struct PressCase {
     const char* label;
