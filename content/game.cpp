@@ -52,7 +52,7 @@ bool RegisterGame(Engine& engine, const std::string& contentDir, std::string& er
     scenes.Register({kMainMenuScene, "MainMenu", &BuildMainMenuScene});
     if (shared->stress.level) scenes.Register({kStressScene, "Stress", &BuildStressScene});
     RegisterPlayScriptActions(engine);
-    RegisterDragGearScriptAction(engine);
+    RegisterGearScriptActions(engine);
     return true;
 }
 

@@ -17,11 +17,12 @@ namespace {
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 constexpr glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 constexpr int kHubSegments = 48;
-// Tooth widths as fractions of the pitch angle: wide roots, narrower tips,
-// so the flanks slope and the teeth read as teeth rather than battlements.
-constexpr float kRootHalfWidth = 0.3f;
-constexpr float kTipHalfWidth = 0.19f;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+// Tooth tips as fractions of the pitch angle: the plain one slopes its flanks
+// so teeth read as teeth rather than battlements.
+constexpr float kPlainTip = 0.19f;
+constexpr float kPointedTip = 0.07f;
+constexpr float kBlockyTip = 0.27f;
 
 glm::vec3 Flat(glm::vec2 p, float y) { return {p.x, y, p.y}; }
 glm::vec2 Around(float angle, float radius) { return {radius * std::cos(angle), radius * std::sin(angle)}; }
@@ -45,12 +46,17 @@ Profile ToothProfile(const GearShape& shape) {
     const float pitch = kTau / static_cast<float>(teeth);
     const float root = shape.rootRadius();
     const float tip = shape.outerRadius;
+    const float tipHalf = std::clamp(shape.tipHalfWidth, 0.02f, kGearRootHalfWidth);
     for (int i = 0; i < teeth; ++i) {
         const float start = pitch * static_cast<float>(i);
         const float centre = start + pitch * 0.5f;
         const float corners[6][2] = {
-            {start, root}, {centre - pitch * kRootHalfWidth, root}, {centre - pitch * kTipHalfWidth, tip},
-            {centre, tip}, {centre + pitch * kTipHalfWidth, tip},   {centre + pitch * kRootHalfWidth, root},
+            {start, root},
+            {centre - pitch * kGearRootHalfWidth, root},
+            {centre - pitch * tipHalf, tip},
+            {centre, tip},
+            {centre + pitch * tipHalf, tip},
+            {centre + pitch * kGearRootHalfWidth, root},
         };
         for (const auto& c : corners) profile.points.push_back(Around(c[0], c[1]));
         profile.smooth.insert(profile.smooth.end(), {true, false, true, true, false, true});
@@ -224,19 +230,22 @@ void AddSymbol(MeshWriter& writer, const GearShape& shape, float hubTopRadius) {
 GearShape GearShapeFor(const std::string& title) {
     struct Kind {
         int teeth;
+        float tipHalfWidth;
         GearSymbol symbol;
         Color body;
     };
     // Same outer radius for every kind but the main gear; tooth counts stay
-    // near the main gear's pitch so neighbours look as if they mesh.
+    // near the main gear's pitch so neighbours look as if they mesh. No two
+    // kinds share a count and a tooth shape: the outline tells them apart
+    // where the colour cannot.
     static const std::map<std::string, Kind> kinds = {
-        {"meleeGear", {12, GearSymbol::Sword, {0.85f, 0.30f, 0.25f, 1}}},
-        {"rangeGear", {14, GearSymbol::Arrow, {0.30f, 0.60f, 0.90f, 1}}},
-        {"areaGear", {13, GearSymbol::Burst, {0.90f, 0.50f, 0.15f, 1}}},
-        {"teslaGear", {13, GearSymbol::Bolt, {0.55f, 0.45f, 0.95f, 1}}},
-        {"healerGear", {14, GearSymbol::Cross, {0.35f, 0.85f, 0.45f, 1}}},
-        {"energyGear", {12, GearSymbol::BoltInRing, {0.95f, 0.90f, 0.35f, 1}}},
-        {"multiplierGear", {13, GearSymbol::DoubleChevron, {0.80f, 0.80f, 0.85f, 1}}},
+        {"meleeGear", {12, kBlockyTip, GearSymbol::Sword, {0.85f, 0.30f, 0.25f, 1}}},
+        {"rangeGear", {14, kPointedTip, GearSymbol::Arrow, {0.30f, 0.60f, 0.90f, 1}}},
+        {"areaGear", {13, kPlainTip, GearSymbol::Burst, {0.90f, 0.50f, 0.15f, 1}}},
+        {"teslaGear", {13, kBlockyTip, GearSymbol::Bolt, {0.55f, 0.45f, 0.95f, 1}}},
+        {"healerGear", {14, kBlockyTip, GearSymbol::Cross, {0.35f, 0.85f, 0.45f, 1}}},
+        {"energyGear", {12, kPointedTip, GearSymbol::BoltInRing, {0.95f, 0.90f, 0.35f, 1}}},
+        {"multiplierGear", {12, kPlainTip, GearSymbol::DoubleChevron, {0.80f, 0.80f, 0.85f, 1}}},
     };
     GearShape shape;
     if (title == "mainGear") {
@@ -249,6 +258,7 @@ GearShape GearShapeFor(const std::string& title) {
     }
     if (auto it = kinds.find(title); it != kinds.end()) {
         shape.toothCount = it->second.teeth;
+        shape.tipHalfWidth = it->second.tipHalfWidth;
         shape.symbol = it->second.symbol;
         shape.body = it->second.body;
     }

@@ -9,6 +9,9 @@
 
 namespace gw {
 
+// A tooth's root half-width as a fraction of the pitch angle; tips are narrower.
+inline constexpr float kGearRootHalfWidth = 0.3f;
+
 enum class GearSymbol { None, Crown, Sword, Arrow, Burst, Bolt, Cross, BoltInRing, DoubleChevron };
 
 // Sizes in world units. Levels from the bottom: the body's top edge is
@@ -18,7 +21,8 @@ enum class GearSymbol { None, Crown, Sword, Arrow, Burst, Bolt, Cross, BoltInRin
 struct GearShape {
     float outerRadius = 0.6f;  // tooth tips
     int toothCount = 12;
-    float toothDepth = 0.15f;  // tip to root
+    float toothDepth = 0.15f;    // tip to root
+    float tipHalfWidth = 0.19f;  // of a tooth's tip, as a fraction of the pitch angle
     float thickness = 0.3f;
     float bevel = 0.02f;
     float rimWidth = 0.07f;     // solid ring inside the tooth roots

@@ -1,6 +1,9 @@
 // UI sprites painted from signed-distance shapes, anti-aliased by their distance to the edge.
 #include "content/art/ui_sprites.h"
 
+#include "content/art/enemy_mesh.h"
+#include "content/art/gear_mesh.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -62,14 +65,15 @@ vec2 Rotate(vec2 p, float radians) {
     return {c * p.x - s * p.y, s * p.x + c * p.y};
 }
 
-// A gear: a disc with trapezoid teeth, folded so only the nearest tooth counts.
-float GearShape(vec2 p, int teeth, float rootRadius, float tipRadius) {
+// A gear: a disc with trapezoid teeth, folded so only the nearest tooth counts;
+// `tipShare` is the tip's width over the root's.
+float ToothedDisc(vec2 p, int teeth, float rootRadius, float tipRadius, float tipShare) {
     const float sector = 2.0f * kPi / static_cast<float>(teeth);
     float angle = std::atan2(p.y, p.x);
     angle = angle - sector * std::floor(angle / sector + 0.5f);
     const vec2 q = glm::length(p) * vec2(std::cos(angle), std::sin(angle));
     const float rootHalf = rootRadius * std::sin(sector * 0.3f);
-    const float tipHalf = rootHalf * 0.62f;
+    const float tipHalf = rootHalf * tipShare;
     const float tooth = Polygon(q, {{rootRadius - 6.0f, -rootHalf},
                                     {tipRadius - 2.0f, -tipHalf},
                                     {tipRadius - 2.0f, tipHalf},
@@ -246,6 +250,41 @@ Sprite MakeEnergy() {
     return paint.Finish("Energy");
 }
 
+// A heart for healing: two lobes over a point, with a dark edge and a shine.
+Sprite MakeHeart() {
+    Painter paint(128, 128);
+    const auto heart = [](vec2 p) {
+        const vec2 q(std::abs(p.x), p.y);
+        const float lobe = Circle(q - vec2(22, 14), 28);
+        const float point = Polygon(q, {{0, -54}, {46.5f, 4}, {0, 30}});
+        return std::min(lobe, point);
+    };
+    paint.Shadow([&](vec2 p) { return heart(p - vec2(0, -3)); }, 4.0f, 0.45f);
+    paint.Fill(heart, Solid(vec3(0.45f, 0.04f, 0.10f)));
+    paint.Fill([&](vec2 p) { return heart(p) + 4.0f; },
+               Vertical(vec3(1.0f, 0.45f, 0.52f), vec3(0.86f, 0.12f, 0.22f), 50));
+    paint.Fill([](vec2 p) { return RoundBox(Rotate(p - vec2(-24, 22), 0.8f), {12, 5}, 5); }, Solid(vec3(1.0f)), 0.6f);
+    return paint.Finish("Heart");
+}
+
+// A hit: a jagged burst with a dark edge, a hot face and a light core.
+Sprite MakeDamage() {
+    Painter paint(128, 128);
+    std::vector<vec2> burst;
+    for (int i = 0; i < 18; ++i) {
+        const float r = i % 2 == 0 ? 58.0f : (i % 4 == 1 ? 30.0f : 36.0f);
+        const float a = kPi * 0.5f + static_cast<float>(i) * kPi / 9.0f;
+        burst.push_back(r * vec2(std::cos(a), std::sin(a)));
+    }
+    const auto shape = [&burst](vec2 p) { return Polygon(p, burst); };
+    paint.Shadow([&](vec2 p) { return shape(p - vec2(0, -3)); }, 4.0f, 0.45f);
+    paint.Fill(shape, Solid(vec3(0.35f, 0.06f, 0.02f)));
+    paint.Fill([&](vec2 p) { return shape(p) + 4.0f; },
+               Vertical(vec3(1.0f, 0.72f, 0.20f), vec3(0.92f, 0.24f, 0.08f), 50));
+    paint.Fill([](vec2 p) { return Circle(p, 14); }, Solid(vec3(1.0f, 0.95f, 0.75f)));
+    return paint.Finish("Damage");
+}
+
 // A soft white disc fading to nothing, for halos behind highlights.
 Sprite MakeGlow() {
     Sprite sprite;
@@ -340,7 +379,11 @@ Shape GearSymbol(const std::string& title) {
 
 Sprite MakeGearIcon(const std::string& title, vec3 color) {
     Painter paint(128, 128);
-    const auto gear = [](vec2 p) { return GearShape(p, 10, 47, 61); };
+    // The outline of the gear in the scene: its tooth count and tooth shape.
+    const GearShape shape = GearShapeFor(title);
+    const int teeth = shape.toothCount;
+    const float tipShare = shape.tipHalfWidth / kGearRootHalfWidth;
+    const auto gear = [=](vec2 p) { return ToothedDisc(p, teeth, 49, 61, tipShare); };
     paint.Shadow([&](vec2 p) { return gear(p - vec2(0, -3)); }, 4.0f, 0.45f);
     paint.Fill(gear, Solid(Scale(color, 0.35f)));
     paint.Fill([&](vec2 p) { return gear(p) + 3.0f; },
@@ -381,6 +424,82 @@ Sprite MakeLock() {
     return paint.Finish("Lock");
 }
 
+vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+std::string EnemyIconOf(EnemyBuild build) {
+    switch (build) {
+        case EnemyBuild::Runner:
+            return "EnemyRunner";
+        case EnemyBuild::Brute:
+            return "EnemyBrute";
+        case EnemyBuild::Grunt:
+            break;
+    }
+    return "EnemyGrunt";
+}
+
+// An enemy kind seen from the front, in the colours of its body in the scene.
+Sprite MakeEnemyIcon(EnemyBuild build) {
+    Painter paint(128, 128);
+    const EnemyColors colors = EnemyColorsFor(build);
+    const vec3 skin = Rgb(colors.skin);
+    const vec3 dark = Rgb(colors.dark);
+    const vec3 bone = Rgb(colors.bone);
+    const vec3 eye = Rgb(colors.eye);
+    const vec3 ink(0.08f, 0.05f, 0.04f);
+    std::vector<Shape> parts;  // the silhouette, outlined in ink as one
+    std::vector<std::pair<Shape, vec3>> fills;
+    const auto add = [&](Shape shape, vec3 color) {
+        parts.push_back(shape);
+        fills.emplace_back(std::move(shape), color);
+    };
+    const auto mirrored = [](std::function<float(vec2)> half) {
+        return [half](vec2 p) { return half({std::abs(p.x), p.y}); };
+    };
+    switch (build) {
+        case EnemyBuild::Grunt:
+            add(mirrored([](vec2 p) { return RoundBox(p - vec2(17, -48), {10, 10}, 3); }), dark);
+            add(mirrored([](vec2 p) { return RoundBox(p - vec2(38, -12), {9, 20}, 5); }), Scale(skin, 0.85f));
+            add([](vec2 p) { return RoundBox(p - vec2(0, -14), {30, 26}, 8); }, skin);
+            add(mirrored([](vec2 p) { return Polygon(p, {{10, 38}, {20, 36}, {27, 56}}); }), bone);
+            add([](vec2 p) { return RoundBox(p - vec2(0, 26), {24, 18}, 7); }, skin);
+            break;
+        case EnemyBuild::Runner:
+            add([](vec2 p) { return Segment(p, {8, -30}, {16, -56}, 5.5f); }, dark);
+            add([](vec2 p) { return Segment(p, {-8, -30}, {-20, -54}, 5.5f); }, dark);
+            add(mirrored([](vec2 p) { return Segment(p, {22, 0}, {30, -22}, 4.5f); }), Scale(skin, 0.85f));
+            add([](vec2 p) { return RoundBox(Rotate(p - vec2(0, -10), 0.12f), {17, 22}, 7); }, skin);
+            add(mirrored([](vec2 p) { return Polygon(p, {{10, 30}, {18, 26}, {34, 48}}); }), dark);
+            add([](vec2 p) { return RoundBox(p - vec2(0, 24), {17, 14}, 6); }, skin);
+            break;
+        case EnemyBuild::Brute:
+            add(mirrored([](vec2 p) { return RoundBox(p - vec2(22, -48), {14, 12}, 3); }), dark);
+            add(mirrored([](vec2 p) { return RoundBox(p - vec2(47, -30), {12, 12}, 4); }), dark);
+            add(mirrored([](vec2 p) { return RoundBox(p - vec2(46, -6), {10, 20}, 5); }), skin);
+            add([](vec2 p) { return Polygon(p, {{-30, -38}, {30, -38}, {44, 22}, {-44, 22}}); }, skin);
+            add(mirrored([](vec2 p) { return RoundBox(p - vec2(40, 22), {18, 10}, 6); }), bone);
+            add([](vec2 p) { return RoundBox(p - vec2(0, 26), {18, 14}, 6); }, skin);
+            add(mirrored([](vec2 p) { return Polygon(p, {{6, 16}, {12, 16}, {11, 28}}); }), bone);
+            break;
+    }
+    const auto silhouette = [&](vec2 p) {
+        float d = 1e6f;
+        for (const Shape& part : parts) d = std::min(d, part(p));
+        return d;
+    };
+    paint.Shadow([&](vec2 p) { return silhouette(p - vec2(0, -3)); }, 4.0f, 0.45f);
+    paint.Fill([&](vec2 p) { return silhouette(p) - 3.5f; }, Solid(ink));
+    for (const auto& [shape, color] : fills) paint.Fill(shape, Solid(color));
+    const float eyeY = build == EnemyBuild::Brute ? 28.0f : (build == EnemyBuild::Runner ? 26.0f : 24.0f);
+    paint.Fill(
+        [&](vec2 p) {
+            return RoundBox(vec2(std::abs(p.x), p.y) - vec2(9, eyeY + 9), {11, 2.5f}, 1);
+        },
+        Solid(Rgb(colors.dark)));  // brow
+    paint.Fill([&](vec2 p) { return Circle(vec2(std::abs(p.x), p.y) - vec2(9, eyeY), 4.5f); }, Solid(eye));
+    return paint.Finish(EnemyIconOf(build));
+}
+
 struct GearIcon {
     const char* title;
     vec3 color;
@@ -401,6 +520,8 @@ void AddOrDie(SpriteLibrary& library, Sprite sprite) {
 
 }  // namespace
 
+std::string EnemyIconName(const std::string& enemyTitle) { return EnemyIconOf(EnemyBuildFor(enemyTitle)); }
+
 const std::vector<std::string>& GearIconTitles() {
     static const std::vector<std::string> titles = [] {
         std::vector<std::string> out;
@@ -420,6 +541,8 @@ std::shared_ptr<const SpriteLibrary> MakeUiSprites() {
         AddOrDie(*library, MakeBar(true));
         AddOrDie(*library, MakeCoin());
         AddOrDie(*library, MakeEnergy());
+        AddOrDie(*library, MakeHeart());
+        AddOrDie(*library, MakeDamage());
         AddOrDie(*library, MakeGlow());
         AddOrDie(*library,
                  MakeCardFrame("Common", {0.70f, 0.76f, 0.84f}, {0.44f, 0.50f, 0.60f}, {0.26f, 0.30f, 0.38f}));
@@ -428,7 +551,10 @@ std::shared_ptr<const SpriteLibrary> MakeUiSprites() {
                  MakeCardFrame("Legend", {1.00f, 0.90f, 0.45f}, {0.86f, 0.52f, 0.08f}, {0.40f, 0.24f, 0.08f}));
         AddOrDie(*library, MakeLock());
         for (const GearIcon& icon : kGearIcons) AddOrDie(*library, MakeGearIcon(icon.title, icon.color));
-        library->textIcons = {"Energy", "Coin"};
+        for (const EnemyBuild build : {EnemyBuild::Grunt, EnemyBuild::Runner, EnemyBuild::Brute}) {
+            AddOrDie(*library, MakeEnemyIcon(build));
+        }
+        library->textIcons = {"Energy", "Coin", "Heart", "Damage"};
         return library;
     }();
     return shared;

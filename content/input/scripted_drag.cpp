@@ -1,6 +1,7 @@
-// The drag-gear script action and the component that plays it out frame by frame.
+// The drag-gear and tap-gear script actions, and the component that plays a drag out frame by frame.
 #include "content/input/scripted_drag.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,30 +45,51 @@ Routine Play(ScriptedDrag& drag) {
     scene.Destroy(drag.gameObject());
 }
 
+// The ring's gear in `slot` and the camera that shows it, or null with a warning.
+const Gear* GearInSlot(Engine& engine, Scene& scene, const char* action, std::initializer_list<int> slots, int slot) {
+    const PlayfieldController* ring = FindObjectOfType<PlayfieldController>(scene);
+    const int n = ring ? static_cast<int>(ring->currentGears.size()) : 0;
+    for (const int s : slots) {
+        if (Camera::main(scene) && s >= 0 && s < n) continue;
+        std::string named;
+        for (const int each : slots) named += (named.empty() ? "" : " and ") + std::to_string(each);
+        engine.log().Warning(std::string(action) + ": the ring has no slot" + (slots.size() > 1 ? "s " : " ") + named +
+                             " (it holds " + std::to_string(n) + ")");
+        return nullptr;
+    }
+    return ring->currentGears[static_cast<std::size_t>(slot)].Get();
+}
+
+glm::vec2 OnScreen(Scene& scene, const Gear& gear) {
+    return glm::vec2(Camera::main(scene)->WorldToScreenPoint(gear.transform().position()));
+}
+
 }  // namespace
 
 void ScriptedDrag::Start() { StartRoutine(Play(*this)); }
 
-void RegisterDragGearScriptAction(Engine& engine) {
+void RegisterGearScriptActions(Engine& engine) {
     engine.RegisterScriptAction({"drag-gear", {ScriptArg::Int, ScriptArg::Int}}, [&engine](const ScriptAction& a) {
         Scene* scene = engine.activeScene();
         if (!scene) return;
-        const PlayfieldController* ring = FindObjectOfType<PlayfieldController>(*scene);
-        const Camera* camera = Camera::main(*scene);
-        const int n = ring ? static_cast<int>(ring->currentGears.size()) : 0;
         const int from = a.IntArg(0);
         const int to = a.IntArg(1);
-        if (!camera || from < 0 || from >= n || to < 0 || to >= n) {
-            engine.log().Warning("drag-gear: the ring has no slots " + std::to_string(from) + " and " +
-                                 std::to_string(to) + " (it holds " + std::to_string(n) + ")");
-            return;
-        }
-        const Gear* start = ring->currentGears[static_cast<std::size_t>(from)].Get();
-        const Gear* end = ring->currentGears[static_cast<std::size_t>(to)].Get();
+        const Gear* start = GearInSlot(engine, *scene, "drag-gear", {from, to}, from);
+        const Gear* end = start ? GearInSlot(engine, *scene, "drag-gear", {from, to}, to) : nullptr;
         if (!start || !end) return;
         ScriptedDrag& drag = scene->CreateObject("ScriptedDrag").AddComponent<ScriptedDrag>();
-        drag.from = glm::vec2(camera->WorldToScreenPoint(start->transform().position()));
-        drag.to = glm::vec2(camera->WorldToScreenPoint(end->transform().position()));
+        drag.from = OnScreen(*scene, *start);
+        drag.to = OnScreen(*scene, *end);
+    });
+    engine.RegisterScriptAction({"tap-gear", {ScriptArg::Int}}, [&engine](const ScriptAction& a) {
+        Scene* scene = engine.activeScene();
+        if (!scene) return;
+        const Gear* gear = GearInSlot(engine, *scene, "tap-gear", {a.IntArg(0)}, a.IntArg(0));
+        if (!gear) return;
+        const glm::vec2 at = OnScreen(*scene, *gear);
+        PointerInput& pointer = PointerInput::Of(*scene);
+        pointer.Press(at);
+        pointer.Release(at);
     });
 }
 

@@ -1,4 +1,4 @@
-// A headless drag of one ring gear onto another slot, through the pointer routing.
+// Headless hands on the ring: a drag of one gear onto another slot and a tap on a gear, through the pointer routing.
 #pragma once
 
 #include <optional>
@@ -25,7 +25,8 @@ public:
     void Start() override;
 };
 
-// Registers `drag-gear FROM TO`: slot numbers of the ring, 0 being the main gear's.
-void RegisterDragGearScriptAction(Engine& engine);
+// Registers `drag-gear FROM TO` and `tap-gear SLOT`: slot numbers of the
+// ring, 0 being the main gear's. A tap presses and releases on the gear at once.
+void RegisterGearScriptActions(Engine& engine);
 
 }  // namespace gw

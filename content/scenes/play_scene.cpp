@@ -36,6 +36,7 @@
 #include "ring/camera_controller.h"
 #include "ring/multiplier_gears_controller.h"
 #include "ring/playfield_controller.h"
+#include "ring/swap_preview.h"
 #include "screens/level_view.h"
 #include "screens/settings_hotkey.h"
 #include "store/cards_store_controller.h"
@@ -100,6 +101,9 @@ void BuildLevelScene(Scene& scene, const PlayedLevel& played) {
     playfield.slotParent = slots;
     playfield.gearPositionY = 0.0f;  // gears rest on the ground; a held one lifts just above it
     if (played.startingGears) playfield.startingGears = *played.startingGears;
+    SwapPreviewer& swapPreview = playfield.gameObject().AddComponent<SwapPreviewer>();
+    swapPreview.markerMaterial = std::make_shared<const Material>("Unlit");
+    playfield.swapPreviewer = swapPreview;
 
     LevelController& level = scene.CreateObject("LevelController").AddComponent<LevelController>();
     level.levels.push_back(played.level ? played.level : content->levels.at(scene.index()));

@@ -1,4 +1,4 @@
-// The store screen: the shared screen shape, a row of three cards and the done button.
+// The store screen: the shared screen shape, a row of three cards, the coming wave and the done button.
 #include "content/screens/store_screen_template.h"
 
 #include "content/art/ui_sprites.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "screens/gear_cards_store_view.h"
 #include "screens/store_card_view.h"
+#include "screens/wave_preview_view.h"
 
 namespace gw {
 namespace {
@@ -68,7 +69,21 @@ GameObject& BuildCard(Scene& scene, Transform* parent) {
     return card;
 }
 
-GameObject& BuildStoreScreen(Scene& scene, Transform* parent, const Template* cardPrefab) {
+// An enemy kind's icon and its count, side by side.
+GameObject& BuildWaveEntry(Scene& scene, Transform* parent) {
+    GameObject& entry = ui::Node(scene, "WaveEntry", parent, {170, 90});
+    WaveEntryView& view = entry.AddComponent<WaveEntryView>();
+    Image& icon = ui::Panel(scene, "Icon", &entry.transform(), {88, 88}, {-40, 0}, Color::White());
+    icon.raycastTarget = false;
+    view.iconImage = icon;
+    Text& count = ui::Label(scene, "Count", &entry.transform(), "", 44, {90, 70}, {42, -2});
+    count.fontStyle = FontStyle::Bold;
+    count.alignment = TextAlignment::Left;
+    view.countText = Outlined(count, Color::White(), 0.08f);
+    return entry;
+}
+
+GameObject& BuildStoreScreen(Scene& scene, Transform* parent, const Template* cardPrefab, const Template* entryPrefab) {
     ScreenLook look;
     look.windowSize = {960, 1100};
     const ScreenShape shape =
@@ -76,16 +91,23 @@ GameObject& BuildStoreScreen(Scene& scene, Transform* parent, const Template* ca
     GearCardsStoreView& view = *shape.root->GetComponent<GearCardsStoreView>();
     Transform* window = shape.window;
     ScreenTitle(scene, window, "Gear cards");
-    Text& hint = ui::Label(scene, "Hint", window, "Buy gears for your ring", 40, {820, 70}, {0, 300});
+    Text& hint = ui::Label(scene, "Hint", window, "Buy gears for your ring", 40, {820, 70}, {0, 320});
     hint.color = Color{0.82f, 0.87f, 0.96f, 1.0f};
 
-    view.cardsParent = ui::Node(scene, "Cards", window, {3 * kCardSize.x, kCardSize.y}, {0, -10});
+    view.cardsParent = ui::Node(scene, "Cards", window, {3 * kCardSize.x, kCardSize.y}, {0, 40});
+    Text& coming = ui::Label(scene, "NextWaveTitle", window, "Next wave", 34, {820, 50}, {0, -230});
+    coming.color = Color{0.82f, 0.87f, 0.96f, 1.0f};
+    GameObject& row = ui::Node(scene, "NextWave", window, {820, 90}, {0, -295});
+    WavePreviewView& preview = row.AddComponent<WavePreviewView>();
+    preview.entryPrefab = entryPrefab;
+    preview.iconFor = [](const std::string& title) { return EnemyIconName(title); };
+    view.wavePreview = preview;
     view.cardPrefab = cardPrefab;
     view.cardSpacing = kCardSpacing;
     view.icons = GearIconTitles();
     view.rarityIcons = {"Common", "Rare", "Legend"};
-    view.doneButton = ui::TextButton(scene, "DoneButton", window, "Done", {380, 140}, {0, -390},
-                                     Color{0.36f, 0.78f, 0.36f, 1.0f});
+    view.doneButton =
+        ui::TextButton(scene, "DoneButton", window, "Done", {380, 130}, {0, -430}, Color{0.36f, 0.78f, 0.36f, 1.0f});
     return *shape.root;
 }
 
@@ -93,9 +115,10 @@ GameObject& BuildStoreScreen(Scene& scene, Transform* parent, const Template* ca
 
 void RegisterStoreScreenTemplate(TemplateLibrary& library) {
     library.Register("Screens/StoreCard", &BuildCard);
+    library.Register("Screens/WaveEntry", &BuildWaveEntry);
     // Looked up when built: a later registration under the same path replaces the card.
     library.Register("Screens/GearCardsStoreView", [&library](Scene& scene, Transform* parent) -> GameObject& {
-        return BuildStoreScreen(scene, parent, library.Find("Screens/StoreCard"));
+        return BuildStoreScreen(scene, parent, library.Find("Screens/StoreCard"), library.Find("Screens/WaveEntry"));
     });
 }
 

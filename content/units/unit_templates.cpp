@@ -85,6 +85,8 @@ constexpr float kHookHeight = 0.2f;
 constexpr float kHookRadius = 0.1f;
 constexpr float kEnemyViewPastReach = 1.0f;
 constexpr float kEnemyNoticeRadius = 1.8f;
+// Just over the ground the gears rest on, so a shown range lies flat on it under a resting or a held gear.
+constexpr float kVisionGroundHeight = 0.01f;
 
 CapsuleCollider& Upright(GameObject& root, float radius, float bottom, float top) {
     return root.AddComponent<CapsuleCollider>(radius, top - bottom + 2.0f * radius, Axis::Y,
@@ -166,6 +168,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
                 searcher.unitTransform = body.gameObject();
                 EnemyVisionVisualizerMesh& vision = root.AddComponent<EnemyVisionVisualizerMesh>();
                 vision.visionMaterial = std::make_shared<const Material>("Unlit");
+                vision.groundHeight = kVisionGroundHeight;
             }
             if (model->title == "mainGear") {
                 GameObject& turning = Body(scene, root, "TurningPart", MainGearTurningPart()).gameObject();

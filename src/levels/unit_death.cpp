@@ -3,6 +3,7 @@
 
 #include "core/audio_controller.h"
 #include "core/game_controller.h"
+#include "core/text_icons.h"
 #include "levels/level_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/app/services.h"
@@ -89,8 +90,8 @@ void UnitDeath::DestroyGameObject() {
     if (unit && unit->unitType == UnitType::Enemy) {
         if (GameController* game = gameController.Get()) {
             const int coins = unit->charachterModel ? unit->charachterModel->coinsToGive : 0;
-            game->CreateFloatingText(
-                position + glm::vec3(0.0f, 1.0f, 0.0f), "<sprite index=1>+" + std::to_string(coins), ColorType::Yellow);
+            game->CreateFloatingText(position + glm::vec3(0.0f, 1.0f, 0.0f),
+                                     std::string(text_icon::kCoin) + "+" + std::to_string(coins), ColorType::Yellow);
         }
     }
     scene().Destroy(gameObject());

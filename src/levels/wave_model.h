@@ -13,6 +13,12 @@ struct WeightedUnit {
     float weight = 0.0f;
 };
 
+// How many of one kind a wave is expected to bring.
+struct WaveUnitCount {
+    std::string unitTitle;
+    int count = 0;
+};
+
 struct WaveModel {
     int unitsAmount = 0;
     float charachterCreationRate = 1.0f;
@@ -20,6 +26,10 @@ struct WaveModel {
 
     // One entry drawn by weight; null when no entry has a positive weight.
     const WeightedUnit* SelectItem(Random& random) const;
+    // The amount split by weight, kinds in their first listed order, rounded
+    // so the counts add up to the amount. Expected, not drawn: the picks share
+    // the random stream with the fight, so they cannot be known ahead.
+    std::vector<WaveUnitCount> ExpectedUnits() const;
 };
 
 struct LevelModel {

@@ -1,6 +1,7 @@
-// Gear set-up, the pointer drag with its swaps, and the rotation effect.
+// Gear set-up, the pointer drag with its swaps and their preview, the tap that shows range, and the rotation effect.
 #include "ring/gear.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -14,6 +15,8 @@
 #include "platform/render/particle_system.h"
 #include "platform/scene/game_object.h"
 #include "ring/playfield_controller.h"
+#include "ring/swap_preview.h"
+#include "units/enemy_searcher.h"
 #include "units/enemy_vision_visualizer_mesh.h"
 #include "units/game_unit.h"
 
@@ -62,6 +65,7 @@ void Gear::OnPointerDown(const PointerEventData& data) {
     move_.Kill();  // a return flight or a swap move no longer owns the gear
     isSwaping = false;
     isDragging = true;
+    pressTravel_ = 0.0f;
     originalPosition = transform().position();
     dragPlane = {{0.0f, 1.0f, 0.0f}, 0.0f};
     offset = transform().position() - GetMouseWorldPosition(data.position);
@@ -77,27 +81,44 @@ void Gear::OnPointerDown(const PointerEventData& data) {
 
 void Gear::OnDrag(const PointerEventData& data) {
     if (!isDragging) return;
+    pressTravel_ = std::max(pressTravel_, glm::distance(data.position, data.pressPosition));
     const glm::vec3 p = GetMouseWorldPosition(data.position);
     transform().SetPosition({p.x + offset.x, kDragHeight, p.z + offset.z});
     PlayfieldController* ring = playfield.Get();
     if (!ring) return;
     Gear* target = ring->GetClosestGear(*this);
     if (target && target != this) ring->SwapGears(*this, *target);
+    if (SwapPreviewer* preview = ring->swapPreviewer.Get()) preview->Track(*this);
 }
 
-void Gear::OnPointerUp(const PointerEventData&) {
+void Gear::OnPointerUp(const PointerEventData& data) {
     if (!isDragging) return;
     isDragging = false;
+    pressTravel_ = std::max(pressTravel_, glm::distance(data.position, data.pressPosition));
     PlayfieldController* ring = playfield.Get();
+    if (SwapPreviewer* preview = ring ? ring->swapPreviewer.Get() : nullptr) preview->Clear();
     const int slot = ring ? ring->SlotOf(*this) : -1;
     const glm::vec3 target = slot >= 0 ? ring->GetSlotPosition(*this) : originalPosition;
     SetMove(tween::Move(transform(), target, kReturnDuration).SetEase(Ease::OutBack));
     if (EnemyVisionVisualizerMesh* vision = enemyVisionVisualizer.Get()) vision->SetVisionVisible(false);
     GameUnit* unit = gameUnit.Get();
     services().eventLog().Write("drag_ended", {{"id", unit ? unit->id : 0}, {"slot", slot}});
+    if (pressTravel_ <= kTapSlop) ShowRange();
     if (unit) unit->OnEndDragEventHandler.Raise();
     if (GameController* game = gameController.Get()) game->OnEndDragEventHandler.Raise();
     isLanded_ = true;
+}
+
+void Gear::ShowRange() {
+    EnemyVisionVisualizerMesh* vision = enemyVisionVisualizer.Get();
+    const EnemySearcher* search = gameObject().GetComponent<EnemySearcher>();
+    if (!vision || !search) return;
+    vision->ShowFor(kRangeShowTime, kRangeFadeTime);
+    const GameUnit* unit = gameUnit.Get();
+    services().eventLog().Write("range_shown", {{"id", unit ? unit->id : 0},
+                                                {"view", search->viewDistance},
+                                                {"close", search->closeDetectionRadius},
+                                                {"angle", search->endAngle}});
 }
 
 void Gear::PlayRotationEffect(bool isToPplay) {

@@ -29,6 +29,10 @@ class Gear : public Component {
 public:
     static constexpr float kDragHeight = 0.175f;
     static constexpr float kReturnDuration = 0.3f;
+    // A press that never strays farther than this, in screen pixels, is a tap.
+    static constexpr float kTapSlop = 18.0f;
+    static constexpr float kRangeShowTime = 1.5f;
+    static constexpr float kRangeFadeTime = 0.6f;
 
     std::string title;  // set with the content
     bool isSwaping = false;
@@ -47,6 +51,8 @@ public:
     float modelAngle = 0.0f;
 
     bool isLanded() const { return isLanded_; }
+    // The farthest the pointer has strayed from the press, this press.
+    float pressTravel() const { return pressTravel_; }
 
     void Inject(const Container& container) override;
     void Awake() override;
@@ -68,7 +74,10 @@ public:
     static glm::quat SpinAbout(float degrees);
 
 private:
+    void ShowRange();
+
     bool isLanded_ = true;
+    float pressTravel_ = 0.0f;
     TweenRef move_;
     TweenRef spin_;
 };

@@ -69,12 +69,17 @@ void PlayfieldController::UpdateCircle() {
     if (GameController* game = gameController.Get()) game->OnUpdateCircleEventHandler.Raise();
 }
 
+glm::vec3 PlayfieldController::SlotPositionAt(int index) {
+    const float radius = CalculateRadius();
+    const float theta = 360.0f / static_cast<float>(std::max<std::size_t>(currentGears.size(), 1)) *
+                        static_cast<float>(index) * kDegToRad;
+    return {radius * std::cos(theta), gearPositionY, radius * std::sin(theta)};
+}
+
 glm::vec3 PlayfieldController::GetSlotPosition(Gear& gear) {
     const int index = IndexOf(currentGears, gear);
     if (index < 0) return gear.transform().position();
-    const float radius = CalculateRadius();
-    const float theta = 360.0f / static_cast<float>(currentGears.size()) * static_cast<float>(index) * kDegToRad;
-    const glm::vec3 slot{radius * std::cos(theta), gearPositionY, radius * std::sin(theta)};
+    const glm::vec3 slot = SlotPositionAt(index);
     tween::Rotate(gear.transform(), {0.0f, SlotYaw({slot.x, 0.0f, slot.z}), 0.0f}, kSlotTurnDuration);
     return slot;
 }
@@ -171,7 +176,9 @@ int PlayfieldController::GetInsertIndex(Gear& newGear) {
     return bestIndex + 1;
 }
 
-Gear* PlayfieldController::GetClosestGear(Gear& draggedGear) {
+Gear* PlayfieldController::GetClosestGear(Gear& draggedGear) { return GetClosestGearWithin(draggedGear, kSwapReach); }
+
+Gear* PlayfieldController::GetClosestGearWithin(Gear& draggedGear, float reach) {
     const glm::vec3 at = draggedGear.transform().position();
     Gear* closest = nullptr;
     float best = std::numeric_limits<float>::infinity();
@@ -184,7 +191,7 @@ Gear* PlayfieldController::GetClosestGear(Gear& draggedGear) {
             closest = gear;
         }
     }
-    return best < kSwapReach ? closest : nullptr;
+    return best < reach ? closest : nullptr;
 }
 
 Gear* PlayfieldController::GetClosestGearToPosition(glm::vec3 position) {

@@ -15,6 +15,7 @@ namespace gw {
 class GameController;
 class GameObject;
 class Gear;
+class SwapPreviewer;
 class Template;
 
 class PlayfieldController : public Component {
@@ -29,6 +30,7 @@ public:
     float gearRotationDuration = 1.0f;
     float gearPositionY = 1.0f;
     Handle<GameController> gameController;   // received
+    Handle<SwapPreviewer> swapPreviewer;     // set with the content; may be empty
     std::vector<Handle<Gear>> currentGears;  // slot order
 
     void Inject(const Container& container) override;
@@ -38,6 +40,8 @@ public:
     Gear* InstantiateGear(const Template& gear, glm::vec3 position);
     float CalculateRadius();
     glm::vec3 GetSlotPosition(Gear& gear);
+    // Where slot `index` of the ring as it is now lies; turns nothing.
+    glm::vec3 SlotPositionAt(int index);
     void UpdateCircle();
     void RemoveGear(Gear& gear);
     void CheckDefeat();
@@ -48,6 +52,7 @@ public:
     int GetInsertIndex(Gear& newGear);
     // The nearest other ring gear within swap reach of the dragged one, or null.
     Gear* GetClosestGear(Gear& draggedGear);
+    Gear* GetClosestGearWithin(Gear& draggedGear, float reach);
     Gear* GetClosestGearToPosition(glm::vec3 position);
     // The target moves to the dragged gear's slot now; the dragged gear on release.
     void SwapGears(Gear& draggedGear, Gear& targetGear);

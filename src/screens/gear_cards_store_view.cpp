@@ -3,6 +3,7 @@
 
 #include "core/game_controller.h"
 #include "levels/level_controller.h"
+#include "levels/wave_model.h"
 #include "platform/flow/tween.h"
 #include "platform/inject/container.h"
 #include "platform/scene/game_object.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "screens/store_card_view.h"
+#include "screens/wave_preview_view.h"
 #include "store/card_model.h"
 #include "store/cards_store_controller.h"
 #include "ui/base_view.h"
@@ -32,6 +34,7 @@ void GearCardsStoreView::Inject(const Container& container) {
 
 void GearCardsStoreView::Start() {
     CreateGearCards();
+    ShowComingWave();
     if (Button* done = doneButton.Get()) done_ = done->onClick.Subscribe([this] { OnDoneButtonPressed(); });
     if (GameController* game = gameController.Get()) {
         activation_ = game->OnGearCardActivationEventHandler.Subscribe([this] { CheckLocks(); });
@@ -66,6 +69,16 @@ void GearCardsStoreView::CreateGearCards() {
             drawn ? GetIconByTitle(rarityIcons, RarityTypeName(drawn->rarityType)) : std::string();
         card->SetView(std::move(drawn), icon, frame);
     }
+}
+
+void GearCardsStoreView::ShowComingWave() {
+    WavePreviewView* preview = wavePreview.Get();
+    const LevelController* level = levelController.Get();
+    if (!preview || !level || !level->currentLevel) return;
+    // The store opens after a wave has finished and moved the index on.
+    const int next = level->currentLevelWave;
+    if (next < 0 || next >= static_cast<int>(level->currentLevel->waves.size())) return;
+    preview->Show(level->currentLevel->waves[static_cast<std::size_t>(next)], next);
 }
 
 void GearCardsStoreView::CheckLocks() {

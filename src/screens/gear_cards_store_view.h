@@ -17,6 +17,7 @@ class GameController;
 class LevelController;
 class StoreCardView;
 class Template;
+class WavePreviewView;
 
 class GearCardsStoreView : public ScreenView {
 public:
@@ -29,6 +30,7 @@ public:
     Handle<GameObject> cardsParent;
     float cardSpacing = 290.0f;  // between card centres along the row
     Handle<Button> doneButton;
+    Handle<WavePreviewView> wavePreview;  // may be empty
 
     std::vector<Handle<StoreCardView>> currentCards;  // creation order
     // Set by the first done press: the store takes no more clicks while it closes.
@@ -51,6 +53,7 @@ public:
 
 private:
     void CreateGearCards();
+    void ShowComingWave();
     void PlayAnimation();
 
     Subscription done_;

@@ -19,9 +19,6 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kTurnDuration = 0.5f;
 constexpr float kResetDuration = 0.15f;
-// Colliders reach a little past their unit's position; farther than this beyond
-// the sphere, the close step leaves the unit to the rays.
-constexpr float kCloseSlack = 0.5f;
 // Room for a crowd round a unit from the start, so that the close list does
 // not grow, a reallocation at a time, while a wave gathers.
 constexpr std::size_t kCloseCrowd = 64;
@@ -156,6 +153,10 @@ void EnemySearcher::LateUpdate() {
     for (Turn& turn : turns_) {
         if (turn.isLive && turn.elapsed >= kTurnDuration) turn.isLive = false;
     }
+}
+
+float EnemySearcher::CloseReach(float colliderRadius) const {
+    return closeDetectionRadius + std::min(colliderRadius, kCloseSlack);
 }
 
 void EnemySearcher::ResetRotation() {

@@ -26,6 +26,10 @@ class GameUnit;
 // body (unitTransform) eases round to face it.
 class EnemySearcher : public Component {
 public:
+    // Colliders reach a little past their unit's position; farther than this
+    // beyond the sphere, the close step leaves the unit to the rays.
+    static constexpr float kCloseSlack = 0.5f;
+
     Handle<GameObject> unitTransform;  // set with the content: the body that turns
     glm::quat startUnitRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Handle<GameUnit> unit;
@@ -42,6 +46,9 @@ public:
     void LateUpdate() override;
 
     void ResetRotation();
+    // How far apart two upright units' centres at one height may be for the
+    // close step to find the other, whose collider has `colliderRadius`.
+    float CloseReach(float colliderRadius) const;
     // The fan's k-th ray direction for a forward direction, turned about up.
     static glm::vec3 RayDirection(glm::vec3 forward, int k, int rayCount, float endAngle);
 

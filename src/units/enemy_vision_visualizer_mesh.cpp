@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/clock.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
@@ -42,7 +43,8 @@ void EnemyVisionVisualizerMesh::BuildCone(Mesh& mesh, float radius, float widthD
     Reset(mesh, static_cast<std::size_t>(n) + 2);
     mesh.vertices.emplace_back(0.0f);
     for (int k = 0; k <= n; ++k) {
-        const float a = (-widthDegrees / 2.0f + widthDegrees * static_cast<float>(k) / static_cast<float>(n)) * kDegToRad;
+        const float a =
+            (-widthDegrees / 2.0f + widthDegrees * static_cast<float>(k) / static_cast<float>(n)) * kDegToRad;
         mesh.vertices.emplace_back(radius * std::sin(a), 0.0f, radius * std::cos(a));
     }
     for (int k = 0; k < n; ++k) {
@@ -68,8 +70,31 @@ void EnemyVisionVisualizerMesh::BuildCircle(Mesh& mesh, float radius, int segmen
     mesh.MarkChanged();
 }
 
+void EnemyVisionVisualizerMesh::BuildRing(Mesh& mesh, float inner, float outer, int segments, int dashes) {
+    const int n = std::max(segments, 3);
+    mesh.vertices.clear();
+    mesh.indices.clear();
+    mesh.colors.clear();
+    mesh.uvs.clear();
+    for (int k = 0; k < n; ++k) {
+        // A dashed ring leaves every other run of segments out.
+        if (dashes > 0 && (k * dashes * 2 / n) % 2 == 1) continue;
+        const float a0 = kTwoPi * static_cast<float>(k) / static_cast<float>(n);
+        const float a1 = kTwoPi * static_cast<float>(k + 1) / static_cast<float>(n);
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.vertices.emplace_back(inner * std::cos(a0), 0.0f, inner * std::sin(a0));
+        mesh.vertices.emplace_back(outer * std::cos(a0), 0.0f, outer * std::sin(a0));
+        mesh.vertices.emplace_back(inner * std::cos(a1), 0.0f, inner * std::sin(a1));
+        mesh.vertices.emplace_back(outer * std::cos(a1), 0.0f, outer * std::sin(a1));
+        // Listed to face up, as the cone and the circle do.
+        mesh.indices.insert(mesh.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    }
+    mesh.normals.assign(mesh.vertices.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    mesh.MarkChanged();
+}
+
 GameObject& EnemyVisionVisualizerMesh::CreateChild(const char* name, Color color, Handle<MeshFilter>& filter,
-                                                    Handle<MeshRenderer>& renderer, std::shared_ptr<Mesh>& mesh) {
+                                                   Handle<MeshRenderer>& renderer, std::shared_ptr<Mesh>& mesh) {
     GameObject& child = scene().CreateObject(name, &transform());
     child.transform().SetLocalPosition(kChildOffset);
     child.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -93,6 +118,7 @@ void EnemyVisionVisualizerMesh::Start() {
     enemySearcher = gameObject().GetComponent<EnemySearcher>();
     visionConeObj = CreateChild("VisionCone", visionColor, coneFilter, coneRenderer, coneMesh);
     closeCircleObj = CreateChild("CloseRangeCircle", closeColor, circleFilter, circleRenderer, circleMesh);
+    closeRimObj = CreateChild("CloseRangeRim", rimColor, rimFilter, rimRenderer, rimMesh);
     SetVisionVisible(false);
 }
 
@@ -101,11 +127,52 @@ void EnemyVisionVisualizerMesh::Update() {
     if (!searcher) return;
     if (coneMesh) BuildCone(*coneMesh, searcher->viewDistance, searcher->endAngle, segments);
     if (circleMesh) BuildCircle(*circleMesh, searcher->closeDetectionRadius, segments);
+    const float radius = searcher->closeDetectionRadius;
+    if (rimMesh) BuildRing(*rimMesh, std::max(radius - rimWidth, 0.0f), radius, segments, 0);
+    if (groundHeight) {
+        const glm::vec3 at = transform().position();
+        for (const Handle<GameObject>& handle : {visionConeObj, closeCircleObj, closeRimObj}) {
+            if (GameObject* child = handle.Get()) child->transform().SetPosition({at.x, *groundHeight, at.z});
+        }
+    }
+    if (showLeft_ <= 0.0f) return;
+    showLeft_ -= time().deltaTime;
+    if (showLeft_ <= 0.0f) {
+        SetVisionVisible(false);
+        return;
+    }
+    ApplyStrength(VisionStrength());
+}
+
+void EnemyVisionVisualizerMesh::ShowFor(float seconds, float fadeSeconds) {
+    SetVisionVisible(true);
+    showLeft_ = std::max(seconds, 0.0f);
+    fadeTime_ = std::clamp(fadeSeconds, 0.0f, showLeft_);
+    if (showLeft_ <= 0.0f) SetVisionVisible(false);
+}
+
+float EnemyVisionVisualizerMesh::VisionStrength() const {
+    if (showLeft_ <= 0.0f || fadeTime_ <= 0.0f || showLeft_ >= fadeTime_) return 1.0f;
+    return showLeft_ / fadeTime_;
+}
+
+void EnemyVisionVisualizerMesh::ApplyStrength(float strength) {
+    const auto fade = [strength](const Handle<MeshRenderer>& renderer, Color color) {
+        MeshRenderer* r = renderer.Get();
+        if (!r || !r->sharedMaterial) return;
+        r->sharedMaterial->color = Color{color.r, color.g, color.b, color.a * strength};
+    };
+    fade(coneRenderer, visionColor);
+    fade(circleRenderer, closeColor);
+    fade(rimRenderer, rimColor);
 }
 
 void EnemyVisionVisualizerMesh::SetVisionVisible(bool isVisible) {
+    showLeft_ = 0.0f;
+    ApplyStrength(1.0f);
     if (GameObject* cone = visionConeObj.Get()) cone->SetActive(isVisible);
     if (GameObject* circle = closeCircleObj.Get()) circle->SetActive(isVisible);
+    if (GameObject* rim = closeRimObj.Get()) rim->SetActive(isVisible);
 }
 
 bool EnemyVisionVisualizerMesh::IsVisionVisible() const {

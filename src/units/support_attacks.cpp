@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/game_controller.h"
+#include "core/text_icons.h"
 #include "platform/animation/animator.h"
 #include "platform/app/event_log.h"
 #include "platform/app/services.h"
@@ -51,7 +52,7 @@ void Healer::Attack() {
         const glm::vec3 above = unit->transform().position() + kUp;
         PlaceEffect(scene(), healEffect, above);
         if (GameController* game = gameController.Get()) {
-            game->CreateFloatingText(above, "+" + PlainNumber(heal), ColorType::Green);
+            game->CreateFloatingText(above, std::string(text_icon::kHeart) + "+" + PlainNumber(heal), ColorType::Green);
         }
     }
 }
@@ -64,7 +65,8 @@ void EnergyGenerator::Attack() {
     const glm::vec3 above = transform().position() + kUp;
     PlaceEffect(scene(), energyEffect, above);
     if (GameController* game = gameController.Get()) {
-        game->CreateFloatingText(above, "<sprite index=0>+" + PlainNumber(self.charachterModel->attack), ColorType::White);
+        game->CreateFloatingText(
+            above, std::string(text_icon::kEnergy) + "+" + PlainNumber(self.charachterModel->attack), ColorType::White);
     }
 }
 

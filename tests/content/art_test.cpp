@@ -188,7 +188,12 @@ TEST_P(GearArt, LiesFlatAndCentredWithTheColliderRadius) {
     const Bounds b = GearMesh(GetParam())->bounds();
     EXPECT_NEAR(b.size().y, shape.thickness, 1e-5f);
     EXPECT_NEAR(b.center().y, 0.0f, 1e-5f);
-    EXPECT_NEAR(b.max.x, shape.outerRadius, 0.01f);
+    // The farthest tooth tip, wherever the teeth fall round the axis.
+    const Mesh& mesh = *GearMesh(GetParam());
+    float reach = 0.0f;
+    for (const glm::vec3& v : mesh.vertices) reach = std::max(reach, RadiusXZ(v));
+    EXPECT_NEAR(reach, shape.outerRadius, 1e-4f);
+    EXPECT_LE(b.max.x, shape.outerRadius + 1e-4f);
     EXPECT_NEAR(b.center().x, 0.0f, 0.01f);
     EXPECT_NEAR(b.center().z, 0.0f, 0.01f);
 }
@@ -238,6 +243,35 @@ TEST(GearArt, NeighboursShareAToothPitchSoTheyLookMeshed) {
         EXPECT_NEAR(pitch / mainPitch, 1.0f, 0.15f) << title;
     }
     EXPECT_GT(main.outerRadius, GearShapeFor("meleeGear").outerRadius) << "the main gear is the big one";
+}
+
+// Drawn in one colour, as a red-green blind player may see them, kinds still
+// differ in outline: by their tooth count or by how much of the rim the teeth fill.
+TEST(GearArt, NoTwoKindsShareAnOutline) {
+    struct Outline {
+        std::string title;
+        int teeth = 0;
+        float filled = 0.0f;  // of the rim, at half the tooth depth
+    };
+    std::vector<Outline> outlines;
+    for (const std::string& title : GearTitles()) {
+        const GearShape shape = GearShapeFor(title);
+        const std::vector<float> rim = Silhouette(*GearMesh(title), 1440);
+        const float half = shape.outerRadius - shape.toothDepth * 0.5f;
+        Outline outline{title};
+        for (std::size_t i = 0; i < rim.size(); ++i) {
+            if (rim[i] > half && rim[(i + rim.size() - 1) % rim.size()] <= half) ++outline.teeth;
+            if (rim[i] > half) outline.filled += 1.0f / static_cast<float>(rim.size());
+        }
+        outlines.push_back(outline);
+    }
+    for (std::size_t a = 0; a < outlines.size(); ++a) {
+        for (std::size_t b = a + 1; b < outlines.size(); ++b) {
+            const bool sameCount = outlines[a].teeth == outlines[b].teeth;
+            EXPECT_FALSE(sameCount && std::abs(outlines[a].filled - outlines[b].filled) < 0.05f)
+                << outlines[a].title << " and " << outlines[b].title << " share an outline";
+        }
+    }
 }
 
 TEST(GearArt, EveryKindHasItsOwnSymbolAndColour) {

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
+#include "content/art/enemy_mesh.h"
+#include "content/art/gear_mesh.h"
 #include "content/content_loader.h"
 #include "content/scenes/scenes.h"
 #include "content/screens/level_view_template.h"
 #include "content/screens/screen_templates.h"
+#include "core/text_icons.h"
 #include "platform/inject/template.h"
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
@@ -35,7 +41,7 @@ TEST(UiSprites, StretchingSpritesAreSlicedAndIconsAreNot) {
         EXPECT_EQ(Alpha(*s, s->width / 2, s->height / 2), 255) << name << ": the middle is solid";
         EXPECT_EQ(Alpha(*s, s->border.left, s->height / 2), 255) << name;
     }
-    for (const char* name : {"Coin", "Energy"}) {
+    for (const char* name : {"Coin", "Energy", "Heart", "Damage", "EnemyGrunt", "EnemyRunner", "EnemyBrute"}) {
         const Sprite* s = sprites->Find(name);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_FALSE(s->isSliced()) << name;
@@ -45,12 +51,45 @@ TEST(UiSprites, StretchingSpritesAreSlicedAndIconsAreNot) {
     }
 }
 
-TEST(UiSprites, TextIconZeroIsEnergyAndOneIsTheCoin) {
+TEST(UiSprites, EachTextIconMarkupShowsItsIcon) {
     const auto sprites = MakeUiSprites();
-    ASSERT_EQ(sprites->textIcons.size(), 2u);
-    EXPECT_EQ(sprites->TextIcon(0), sprites->Find("Energy"));
-    EXPECT_EQ(sprites->TextIcon(1), sprites->Find("Coin"));
-    EXPECT_NE(sprites->TextIcon(1), nullptr);
+    const struct {
+        const char* markup;
+        const char* sprite;
+    } icons[] = {{text_icon::kEnergy, "Energy"},
+                 {text_icon::kCoin, "Coin"},
+                 {text_icon::kHeart, "Heart"},
+                 {text_icon::kDamage, "Damage"}};
+    ASSERT_EQ(sprites->textIcons.size(), std::size(icons));
+    for (const auto& icon : icons) {
+        const std::string markup = icon.markup;
+        const std::string prefix = "<sprite index=";
+        ASSERT_EQ(markup.rfind(prefix, 0), 0u) << markup;
+        const int index = std::stoi(markup.substr(prefix.size()));
+        EXPECT_NE(sprites->Find(icon.sprite), nullptr) << icon.sprite;
+        EXPECT_EQ(sprites->TextIcon(index), sprites->Find(icon.sprite)) << markup;
+    }
+}
+
+// Enemy kinds come from the data: each gets the icon of the body the scene
+// gives it, so two kinds share a picture exactly when they share a body.
+TEST(UiSprites, EveryEnemyInTheContentHasTheIconOfItsBody) {
+    std::string error;
+    const auto content = LoadGameContent(std::string(GW_TEST_CONTENT_DIR) + "/data", error);
+    ASSERT_TRUE(content) << error;
+    const auto sprites = MakeUiSprites();
+    std::map<EnemyBuild, const Sprite*> byBuild;
+    for (const auto& enemy : content->enemies) {
+        const Sprite* icon = sprites->Find(EnemyIconName(enemy->title));
+        ASSERT_NE(icon, nullptr) << enemy->title;
+        const auto [at, isNew] = byBuild.emplace(EnemyBuildFor(enemy->title), icon);
+        EXPECT_EQ(at->second, icon) << enemy->title;
+    }
+    std::set<std::vector<std::uint8_t>> looks;
+    for (const auto& [build, icon] : byBuild) looks.insert(icon->rgba);
+    EXPECT_EQ(looks.size(), byBuild.size()) << "no two bodies share a picture";
+    EXPECT_EQ(EnemyIconName("someNewKind"), EnemyIconName("grunt"))
+        << "an unknown kind looks like a grunt, as in the scene";
 }
 
 TEST(UiSprites, EveryGearInTheContentHasItsOwnIcon) {
@@ -71,12 +110,35 @@ TEST(UiSprites, EveryGearInTheContentHasItsOwnIcon) {
     EXPECT_EQ(GearIconTitles().size(), content->gears.size());
 }
 
+// A card's gear has the outline of the gear it puts in the ring: as many teeth
+// round its rim as the scene's gear of that kind.
+TEST(UiSprites, EachGearIconHasTheTeethOfItsGearInTheScene) {
+    const auto sprites = MakeUiSprites();
+    for (const std::string& title : GearIconTitles()) {
+        const Sprite* icon = sprites->Find(title);
+        ASSERT_NE(icon, nullptr) << title;
+        constexpr int kSamples = 1440;
+        constexpr float kRim = 56.0f;  // between the icon's tooth roots and tips
+        int teeth = 0;
+        bool wasSolid = false;
+        for (int i = 0; i <= kSamples; ++i) {
+            const float a = 6.2831855f * static_cast<float>(i) / kSamples;
+            const int x = static_cast<int>(64.0f + kRim * std::cos(a));
+            const int y = static_cast<int>(64.0f - kRim * std::sin(a));
+            const bool isSolid = Alpha(*icon, x, y) > 200;  // the drop shadow stays fainter
+            if (i > 0 && isSolid && !wasSolid) ++teeth;
+            wasSolid = isSolid;
+        }
+        EXPECT_EQ(teeth, GearShapeFor(title).toothCount) << title;
+    }
+}
+
 TEST(UiSprites, EverySpriteTheScenesAndScreensNameIsInTheSheet) {
     test::TestEngine run(&BuildLoadingScene);
     TemplateLibrary& templates = run.engine.templates();
     RegisterScreenTemplates(templates);
-    for (const char* screen : {"VictoryView", "DefeatView", "PopUpView", "GearCardsStoreView", "UpgradeCardsStoreView",
-                               "SettingsView"}) {
+    for (const char* screen :
+         {"VictoryView", "DefeatView", "PopUpView", "GearCardsStoreView", "UpgradeCardsStoreView", "SettingsView"}) {
         const Template* recipe = templates.Find(std::string("Screens/") + screen);
         ASSERT_NE(recipe, nullptr) << screen;
         run.scene().Instantiate(*recipe);

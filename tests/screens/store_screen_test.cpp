@@ -8,8 +8,10 @@
 
 #include "core/game_controller.h"
 #include "levels/level_controller.h"
+#include "levels/wave_model.h"
 #include "platform/app/engine.h"
 #include "platform/app/script.h"
+#include "platform/base/random.h"
 #include "platform/input/pointer_input.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
@@ -19,6 +21,7 @@
 #include "ring/playfield_controller.h"
 #include "screens/gear_cards_store_view.h"
 #include "screens/store_card_view.h"
+#include "screens/wave_preview_view.h"
 #include "store/card_model.h"
 #include "store/cards_store_controller.h"
 #include "support/param_name.h"
@@ -262,6 +265,56 @@ TEST_F(StoreScreenTest, ACardShownStartsAsADotWithItsIconAQuarterSize) {
     card.SetView(Card("rangeGear", 1), "rangeGear", "Common");
     EXPECT_NEAR(card.transform().localScale().x, 1.0f / 999.0f, 1e-6f);
     EXPECT_NEAR(card.cardIconImage->transform().localScale().x, 0.25f, 1e-6f);
+}
+
+// The coming wave, by kind: an icon of its body and the expected count.
+TEST_F(StoreScreenTest, ShowsTheComingWaveWithAnIconAndACountPerKind) {
+    OpenStore();
+    ASSERT_NE(Store().wavePreview.Get(), nullptr);
+    WavePreviewView& preview = *Store().wavePreview;
+    const LevelController& level = play.Find<LevelController>();
+    ASSERT_EQ(level.currentLevelWave, 1);
+    ASSERT_EQ(level.currentLevel->waves[1].unitsAmount, 9) << "the shipped second wave: nine grunts";
+    ASSERT_EQ(preview.entries.size(), 1u);
+    EXPECT_EQ(preview.entries[0]->iconImage->sprite, "EnemyGrunt");
+    EXPECT_EQ(preview.entries[0]->countText->text, "\u00d79");
+    const auto logged = Lines("\"wave_preview\"");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(R"("wave":1,"units":"grunt:9")"), std::string::npos) << logged[0];
+
+    // Shown again for a mixed wave, the row is replaced and centred.
+    WaveModel mixed;
+    mixed.unitsAmount = 11;
+    mixed.unitsWeights = {{"grunt", 6.0f}, {"runner", 3.0f}, {"brute", 0.0f}};
+    preview.Show(mixed, 4);
+    play.run.Step();  // the old row's objects go at the end of the frame
+    ASSERT_EQ(preview.entries.size(), 2u);
+    const struct {
+        const char* icon;
+        const char* count;
+        float x;
+    } expected[] = {{"EnemyGrunt", "\u00d77", -preview.entrySpacing / 2.0f},
+                    {"EnemyRunner", "\u00d74", preview.entrySpacing / 2.0f}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const WaveEntryView& entry = *preview.entries[i];
+        EXPECT_EQ(entry.iconImage->sprite, expected[i].icon) << i;
+        EXPECT_EQ(entry.countText->text, expected[i].count) << i;
+        EXPECT_FLOAT_EQ(entry.gameObject().GetComponent<RectTransform>()->anchoredPosition.x, expected[i].x) << i;
+    }
+    EXPECT_EQ(preview.transform().childCount(), 2u) << "the first row is gone";
+    EXPECT_NE(Lines("\"wave_preview\"").back().find(R"("wave":4,"units":"grunt:7 runner:4")"), std::string::npos);
+}
+
+// Counting ahead must not draw: the fight's random stream, and so the log, stay as they were.
+TEST_F(StoreScreenTest, PreviewingAWaveDrawsNothingFromTheRandomStream) {
+    OpenStore();
+    WaveModel wave;
+    wave.unitsAmount = 5;
+    wave.unitsWeights = {{"grunt", 1.0f}, {"runner", 1.0f}};
+    Random untouched = play.run.engine.random();
+    Store().wavePreview->Show(wave, 1);
+    Random after = play.run.engine.random();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(after.NextU64(), untouched.NextU64());
 }
 
 TEST_F(StoreScreenTest, IconLookupIsByExactName) {

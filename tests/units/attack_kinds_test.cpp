@@ -394,8 +394,8 @@ TEST(SupportAttacks, AHealerHealsEveryLivingUnitButItselfUpToFullHitPoints) {
         std::vector<std::string> texts;  // for the hurt, the nearly full and the full unit
         std::vector<float> hp;
     } cases[] = {
-        {3.0f, {"+3", "+1", "+0"}, {8.0f, 10.0f, 10.0f}},
-        {2.5f, {"+2.5", "+1", "+0"}, {7.5f, 10.0f, 10.0f}},
+        {3.0f, {"<sprite index=2>+3", "<sprite index=2>+1", "<sprite index=2>+0"}, {8.0f, 10.0f, 10.0f}},
+        {2.5f, {"<sprite index=2>+2.5", "<sprite index=2>+1", "<sprite index=2>+0"}, {7.5f, 10.0f, 10.0f}},
     };
     for (const Case& c : cases) {
         AttackScene scene;

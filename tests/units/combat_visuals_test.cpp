@@ -1,6 +1,9 @@
 // The vision cone and close circle as drawn, the lightning beam, and pooled effects going back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 
 #include <glm/geometric.hpp>
@@ -76,6 +79,97 @@ TEST(VisionMeshes, TheDisplayFollowsTheSearcherAndStartsHidden) {
     vision.SetVisionVisible(true);
     EXPECT_TRUE(vision.IsVisionVisible());
     EXPECT_TRUE(vision.closeCircleObj->activeSelf());
+}
+
+// A flat band between two radii, whole or in dashes, seen from above.
+TEST(VisionMeshes, ARingIsABandWholeOrDashedAndFacesUp) {
+    const struct {
+        int dashes;
+        std::size_t quads;
+    } cases[] = {{0, 48}, {8, 24}, {4, 24}};
+    for (const auto& c : cases) {
+        Mesh ring;
+        EnemyVisionVisualizerMesh::BuildRing(ring, 1.0f, 1.5f, 48, c.dashes);
+        EXPECT_EQ(ring.indices.size(), c.quads * 6) << c.dashes;
+        EXPECT_EQ(ring.normals.size(), ring.vertices.size());
+        EXPECT_TRUE(AllFaceUp(ring)) << c.dashes;
+        for (const glm::vec3& v : ring.vertices) {
+            const float r = glm::length(glm::vec2(v.x, v.z));
+            EXPECT_TRUE(std::abs(r - 1.0f) < 1e-4f || std::abs(r - 1.5f) < 1e-4f) << r;
+        }
+    }
+}
+
+// The close circle's light rim follows its radius and comes and goes with it.
+TEST(VisionMeshes, TheCircleCarriesALightRimAtItsEdge) {
+    test::TestEngine run;
+    GameObject& gear = run.scene().CreateObject("Gear");
+    EnemySearcher& searcher = gear.AddComponent<EnemySearcher>();
+    searcher.closeDetectionRadius = 2.0f;
+    auto& vision = gear.AddComponent<EnemyVisionVisualizerMesh>();
+    vision.visionMaterial = std::make_shared<Material>("Unlit");
+    run.Step();
+    ASSERT_NE(vision.closeRimObj.Get(), nullptr);
+    EXPECT_FALSE(vision.closeRimObj->activeSelf());
+    float inner = 1e9f, outer = 0.0f;
+    for (const glm::vec3& v : vision.rimMesh->vertices) {
+        inner = std::min(inner, glm::length(v));
+        outer = std::max(outer, glm::length(v));
+    }
+    EXPECT_NEAR(outer, 2.0f, 1e-4f);
+    EXPECT_NEAR(inner, 2.0f - vision.rimWidth, 1e-4f);
+    const Color rim = vision.rimRenderer->sharedMaterial->color;
+    EXPECT_GT(rim.r + rim.g + rim.b, 2.5f) << "light, against the darker fill";
+    vision.SetVisionVisible(true);
+    EXPECT_TRUE(vision.closeRimObj->activeSelf());
+    vision.ShowFor(1.0f, 0.5f);
+    run.RunUntil(run.engine.clock().time + 0.75);
+    EXPECT_LT(vision.rimRenderer->sharedMaterial->color.a, rim.a) << "fades with the rest";
+    run.RunUntil(run.engine.clock().time + 0.5);
+    EXPECT_FALSE(vision.closeRimObj->activeSelf());
+}
+
+// A timed show holds at full strength, fades over its last part, then hides;
+// a hold or a hide in between ends it at once.
+TEST(VisionMeshes, ATimedShowHoldsThenFadesOutAndAHoldEndsIt) {
+    test::TestEngine run;
+    GameObject& gear = run.scene().CreateObject("Gear");
+    gear.transform().SetPosition({2.0f, 0.175f, 1.0f});
+    gear.AddComponent<EnemySearcher>();
+    auto& vision = gear.AddComponent<EnemyVisionVisualizerMesh>();
+    vision.visionMaterial = std::make_shared<Material>("Unlit");
+    vision.groundHeight = 0.01f;
+    run.Step();
+    vision.ShowFor(1.5f, 0.5f);
+    const double from = run.engine.clock().time;
+    const struct {
+        double at;
+        bool isVisible;
+        float strength;  // < 0: only below 1 and above 0
+    } steps[] = {{0.5, true, 1.0f}, {0.99, true, 1.0f}, {1.25, true, 0.5f}, {1.45, true, -1.0f}, {1.52, false, 1.0f}};
+    for (const auto& step : steps) {
+        run.RunUntil(from + step.at);
+        EXPECT_EQ(vision.IsVisionVisible(), step.isVisible) << step.at;
+        if (step.strength >= 0.0f) {
+            EXPECT_NEAR(vision.VisionStrength(), step.strength, 0.04f) << step.at;
+            EXPECT_NEAR(vision.coneRenderer->sharedMaterial->color.a, 0.3f * step.strength, 0.015f) << step.at;
+        } else {
+            EXPECT_GT(vision.VisionStrength(), 0.0f) << step.at;
+            EXPECT_LT(vision.VisionStrength(), 0.5f) << step.at;
+        }
+    }
+    EXPECT_NEAR(vision.circleRenderer->sharedMaterial->color.a, 0.2f, 1e-6f) << "full again for the next show";
+    const glm::vec3 lying = vision.visionConeObj->transform().position();
+    EXPECT_NEAR(lying.y, 0.01f, 1e-5f) << "on the ground under the lifted gear";
+    EXPECT_NEAR(lying.x, 2.0f, 1e-5f);
+
+    vision.ShowFor(1.5f, 0.5f);
+    run.RunUntil(run.engine.clock().time + 1.2);
+    vision.SetVisionVisible(true);  // picked up while fading
+    run.RunUntil(run.engine.clock().time + 1.0);
+    EXPECT_TRUE(vision.IsVisionVisible()) << "held, it stays";
+    EXPECT_FLOAT_EQ(vision.VisionStrength(), 1.0f);
+    EXPECT_NEAR(vision.coneRenderer->sharedMaterial->color.a, 0.3f, 1e-6f);
 }
 
 class LaserTest : public ::testing::Test {
