@@ -432,6 +432,12 @@ std::string EnemyIconOf(EnemyBuild build) {
             return "EnemyRunner";
         case EnemyBuild::Brute:
             return "EnemyBrute";
+        case EnemyBuild::Spitter:
+            return "EnemySpitter";
+        case EnemyBuild::Mite:
+            return "EnemyMite";
+        case EnemyBuild::Juggernaut:
+            return "EnemyJuggernaut";
         case EnemyBuild::Grunt:
             break;
     }
@@ -456,6 +462,15 @@ Sprite MakeEnemyIcon(EnemyBuild build) {
     const auto mirrored = [](std::function<float(vec2)> half) {
         return [half](vec2 p) { return half({std::abs(p.x), p.y}); };
     };
+    const auto bruteBody = [&] {
+        add(mirrored([](vec2 p) { return RoundBox(p - vec2(22, -48), {14, 12}, 3); }), dark);
+        add(mirrored([](vec2 p) { return RoundBox(p - vec2(47, -30), {12, 12}, 4); }), dark);
+        add(mirrored([](vec2 p) { return RoundBox(p - vec2(46, -6), {10, 20}, 5); }), skin);
+        add([](vec2 p) { return Polygon(p, {{-30, -38}, {30, -38}, {44, 22}, {-44, 22}}); }, skin);
+        add(mirrored([](vec2 p) { return RoundBox(p - vec2(40, 22), {18, 10}, 6); }), bone);
+        add([](vec2 p) { return RoundBox(p - vec2(0, 26), {18, 14}, 6); }, skin);
+        add(mirrored([](vec2 p) { return Polygon(p, {{6, 16}, {12, 16}, {11, 28}}); }), bone);
+    };
     switch (build) {
         case EnemyBuild::Grunt:
             add(mirrored([](vec2 p) { return RoundBox(p - vec2(17, -48), {10, 10}, 3); }), dark);
@@ -473,13 +488,29 @@ Sprite MakeEnemyIcon(EnemyBuild build) {
             add([](vec2 p) { return RoundBox(p - vec2(0, 24), {17, 14}, 6); }, skin);
             break;
         case EnemyBuild::Brute:
-            add(mirrored([](vec2 p) { return RoundBox(p - vec2(22, -48), {14, 12}, 3); }), dark);
-            add(mirrored([](vec2 p) { return RoundBox(p - vec2(47, -30), {12, 12}, 4); }), dark);
-            add(mirrored([](vec2 p) { return RoundBox(p - vec2(46, -6), {10, 20}, 5); }), skin);
-            add([](vec2 p) { return Polygon(p, {{-30, -38}, {30, -38}, {44, 22}, {-44, 22}}); }, skin);
-            add(mirrored([](vec2 p) { return RoundBox(p - vec2(40, 22), {18, 10}, 6); }), bone);
-            add([](vec2 p) { return RoundBox(p - vec2(0, 26), {18, 14}, 6); }, skin);
-            add(mirrored([](vec2 p) { return Polygon(p, {{6, 16}, {12, 16}, {11, 28}}); }), bone);
+            bruteBody();
+            break;
+        case EnemyBuild::Juggernaut:
+            // The brute's frame with a crest and shoulder spines.
+            add([](vec2 p) { return Polygon(p, {{-12, 36}, {12, 36}, {0, 58}}); }, bone);
+            add(mirrored([](vec2 p) { return Polygon(p, {{34, 26}, {48, 26}, {54, 50}}); }), bone);
+            bruteBody();
+            break;
+        case EnemyBuild::Spitter:
+            // Squat on short legs under an acid sac, its mortar tube raised.
+            add(mirrored([](vec2 p) { return RoundBox(p - vec2(30, -44), {7, 9}, 3); }), dark);
+            add(mirrored([](vec2 p) { return RoundBox(p - vec2(12, -44), {7, 9}, 3); }), dark);
+            add([](vec2 p) { return Segment(p, {4, 30}, {18, 56}, 8.0f); }, dark);
+            add([](vec2 p) { return Circle(p - vec2(0, 16), 22); }, bone);
+            add([](vec2 p) { return RoundBox(p - vec2(0, -18), {40, 18}, 9); }, skin);
+            break;
+        case EnemyBuild::Mite:
+            // Small and low on six legs.
+            add(mirrored([](vec2 p) { return Segment(p, {12, -20}, {34, -42}, 3.5f); }), dark);
+            add(mirrored([](vec2 p) { return Segment(p, {14, -16}, {38, -22}, 3.5f); }), dark);
+            add(mirrored([](vec2 p) { return Segment(p, {12, -12}, {30, 0}, 3.5f); }), dark);
+            add([](vec2 p) { return RoundBox(p - vec2(0, -20), {20, 12}, 6); }, skin);
+            add([](vec2 p) { return RoundBox(p - vec2(0, -2), {13, 9}, 5); }, skin);
             break;
     }
     const auto silhouette = [&](vec2 p) {
@@ -490,7 +521,22 @@ Sprite MakeEnemyIcon(EnemyBuild build) {
     paint.Shadow([&](vec2 p) { return silhouette(p - vec2(0, -3)); }, 4.0f, 0.45f);
     paint.Fill([&](vec2 p) { return silhouette(p) - 3.5f; }, Solid(ink));
     for (const auto& [shape, color] : fills) paint.Fill(shape, Solid(color));
-    const float eyeY = build == EnemyBuild::Brute ? 28.0f : (build == EnemyBuild::Runner ? 26.0f : 24.0f);
+    const float eyeY = [build] {
+        switch (build) {
+            case EnemyBuild::Brute:
+            case EnemyBuild::Juggernaut:
+                return 28.0f;
+            case EnemyBuild::Runner:
+                return 26.0f;
+            case EnemyBuild::Spitter:
+                return -16.0f;
+            case EnemyBuild::Mite:
+                return -3.0f;
+            case EnemyBuild::Grunt:
+                break;
+        }
+        return 24.0f;
+    }();
     paint.Fill(
         [&](vec2 p) {
             return RoundBox(vec2(std::abs(p.x), p.y) - vec2(9, eyeY + 9), {11, 2.5f}, 1);
@@ -551,7 +597,8 @@ std::shared_ptr<const SpriteLibrary> MakeUiSprites() {
                  MakeCardFrame("Legend", {1.00f, 0.90f, 0.45f}, {0.86f, 0.52f, 0.08f}, {0.40f, 0.24f, 0.08f}));
         AddOrDie(*library, MakeLock());
         for (const GearIcon& icon : kGearIcons) AddOrDie(*library, MakeGearIcon(icon.title, icon.color));
-        for (const EnemyBuild build : {EnemyBuild::Grunt, EnemyBuild::Runner, EnemyBuild::Brute}) {
+        for (const EnemyBuild build : {EnemyBuild::Grunt, EnemyBuild::Runner, EnemyBuild::Brute, EnemyBuild::Spitter,
+                                       EnemyBuild::Mite, EnemyBuild::Juggernaut}) {
             AddOrDie(*library, MakeEnemyIcon(build));
         }
         library->textIcons = {"Energy", "Coin", "Heart", "Damage"};
