@@ -71,6 +71,8 @@ Routine MotivationWordsController::CreateWord(std::string word, Handle<RectTrans
     ObjectPool& pool = scene().pools().For(*orangeLetter);
     for (const char c : word) {
         GameObject& object = pool.Take(wordParent ? &wordParent->transform() : nullptr);
+        // A pooled letter may still sit in the row from the last word, wherever it was.
+        object.transform().SetAsLastSibling();
         WordLetterController* letter = object.GetComponent<WordLetterController>();
         if (!letter) {
             ObjectPool::ReturnToPool(object);

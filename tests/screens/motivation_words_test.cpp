@@ -9,6 +9,7 @@
 #include "platform/inject/object_pool.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "screens/motivation_words_controller.h"
@@ -109,6 +110,16 @@ TEST(MotivationWords, TheLettersSpellTheWordAndGoBackToTheirPool) {
     run.KillAt(3.5);
     run.game.run().Step();
     EXPECT_EQ(run.IdleLetters(), 0u);
+    // The row lays its letters out in child order, and pooled letters come back last in, first out.
+    const Transform* row = run.words().wordLetters().front()->transform().parent();
+    ASSERT_NE(row, nullptr);
+    std::string laidOut;
+    for (std::size_t i = 0; i < row->childCount(); ++i) {
+        const GameObject& child = row->GetChild(i).gameObject();
+        if (!child.activeSelf()) continue;
+        if (const auto* letter = child.GetComponent<WordLetterController>()) laidOut += letter->letterText->text;
+    }
+    EXPECT_EQ(laidOut, "Great!");
     run.game.run().RunUntil(3.5 + 2.4);  // one frame and 2.2 s
     EXPECT_EQ(run.IdleLetters(), 6u);
 }

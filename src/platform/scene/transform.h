@@ -69,6 +69,8 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Transform& GetChild(std::size_t index) const { return *children_.at(index); }
     std::size_t GetSiblingIndex() const;
+    // Moves it after its siblings: rows and draw order follow child order.
+    void SetAsLastSibling();
     bool IsChildOf(const Transform& ancestor) const;  // true for itself too
     Transform& root();
 

@@ -187,6 +187,21 @@ TEST_F(TransformTest, MovingBetweenParentsKeepsTheWorldPoseAndSiblingLists) {
     EXPECT_FALSE(item.IsChildOf(a));
 }
 
+TEST_F(TransformTest, SetAsLastSiblingMovesItAfterTheOthersInOrder) {
+    Transform& row = Make("Row");
+    Transform& a = Make("A", &row);
+    Transform& b = Make("B", &row);
+    Transform& c = Make("C", &row);
+    a.SetAsLastSibling();
+    EXPECT_EQ(&row.GetChild(0), &b);
+    EXPECT_EQ(&row.GetChild(1), &c);
+    EXPECT_EQ(&row.GetChild(2), &a);
+    a.SetAsLastSibling();  // already last
+    EXPECT_EQ(a.GetSiblingIndex(), 2u);
+    row.SetAsLastSibling();  // no parent: nothing to move
+    EXPECT_EQ(row.parent(), nullptr);
+}
+
 TEST_F(TransformTest, SetParentRefusesToMakeACycle) {
     Transform& root = Make("Root");
     Transform& mid = Make("Mid", &root);
