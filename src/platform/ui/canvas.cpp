@@ -104,16 +104,34 @@ glm::vec3 Canvas::CanvasToWorldPoint(glm::vec3 canvasPoint) const {
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(const Scene& scene) {
     std::vector<Canvas*> roots;
-    for (GameObject* object : scene.RootObjects()) CollectRootCanvases(*object, roots);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    RootCanvasesInDrawOrder(scene, roots);
     return roots;
+}
+
+void Canvas::RootCanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& into) {
+    into.clear();
+    scene.ForEachObject([&into](const GameObject& object) {
+        if (!object.transform().parent()) CollectRootCanvases(object, into);
+    });
+    // A stable insertion sort: canvases mostly share their order already, and
+    // std::stable_sort would allocate its buffer every frame.
+    for (std::size_t i = 1; i < into.size(); ++i) {
+        Canvas* const moving = into[i];
+        std::size_t j = i;
+        for (; j > 0 && moving->sortingOrder < into[j - 1]->sortingOrder; --j) into[j] = into[j - 1];
+        into[j] = moving;
+    }
 }
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
     std::vector<Graphic*> out;
-    if (isActiveAndEnabled()) CollectGraphics(gameObject(), true, out);
+    GraphicsInDrawOrder(out);
     return out;
+}
+
+void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& into) const {
+    into.clear();
+    if (isActiveAndEnabled()) CollectGraphics(gameObject(), true, into);
 }
 
 }  // namespace gw

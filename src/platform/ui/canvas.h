@@ -57,9 +57,12 @@ public:
     // Active, enabled root canvases, lowest sortingOrder first; ties keep
     // hierarchy order. A disabled root canvas hides everything under it.
     static std::vector<Canvas*> RootCanvasesInDrawOrder(const Scene& scene);
+    // The same into a list the caller keeps, so drawing every frame does not allocate.
+    static void RootCanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& into);
     // Active, enabled graphics of this root canvas in draw order (parents
     // before children, siblings in order). A disabled nested canvas hides its subtree.
     std::vector<Graphic*> GraphicsInDrawOrder() const;
+    void GraphicsInDrawOrder(std::vector<Graphic*>& into) const;
 };
 
 }  // namespace gw

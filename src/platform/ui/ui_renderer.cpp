@@ -163,6 +163,8 @@ struct UiRenderer::Impl {
         bool depthTest = false;
     };
     std::vector<Vertex> vertices;
+    std::vector<Canvas*> canvases;   // kept between frames, as the two lists below
+    std::vector<Graphic*> graphics;
     std::vector<Batch> batches;
     std::unordered_map<const Graphic*, Color> tints;
     std::set<std::string> warnedSprites;
@@ -438,7 +440,8 @@ void UiRenderer::Impl::AddCanvas(Canvas& canvas, Scene& scene) {
     }
 
     const auto first = static_cast<GLint>(vertices.size());
-    for (Graphic* graphic : canvas.GraphicsInDrawOrder()) {
+    canvas.GraphicsInDrawOrder(graphics);
+    for (Graphic* graphic : graphics) {
         Color color = graphic->color;
         color.a = graphic->EffectiveAlpha();
         if (const auto tint = tints.find(graphic); tint != tints.end()) color = Multiply(color, tint->second);
@@ -486,7 +489,8 @@ void UiRenderer::Render(Scene& scene, int width, int height) {
     r.batches.clear();
     if (width <= 0 || height <= 0) return;
     r.CollectTints(scene);
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(scene)) r.AddCanvas(*canvas, scene);
+    Canvas::RootCanvasesInDrawOrder(scene, r.canvases);
+    for (Canvas* canvas : r.canvases) r.AddCanvas(*canvas, scene);
     if (r.vertices.empty()) return;
 
     glViewport(0, 0, width, height);

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -360,6 +362,22 @@ TEST_F(WorldToCanvasTest, OffCentrePivotShiftsTheResult) {
     // The world canvas's rect is 200x100 with its pivot moved to the lower left.
     panel->pivot = {0, 0};
     ExpectNear(UIExtensions::WorldToCanvasPosition(*panel, *camera, {0, 0, 10}), {100, 50});
+}
+
+// Root canvases draw lowest sorting order first; equal orders keep the order
+// the canvases were made in, whether asked for a new list or into a kept one.
+TEST(CanvasDrawOrder, RootCanvasesSortByOrderAndKeepCreationOrderForTies) {
+    test::TestEngine run;
+    const int orders[] = {2, 0, 1, 0, 2, -1, 0};
+    std::vector<Canvas*> made;
+    for (int i = 0; i < 7; ++i) {
+        made.push_back(&test::MakeCanvas(run.scene(), "Canvas" + std::to_string(i), orders[i]));
+    }
+    const std::vector<Canvas*> expected{made[5], made[1], made[3], made[6], made[2], made[0], made[4]};
+    EXPECT_EQ(Canvas::RootCanvasesInDrawOrder(run.scene()), expected);
+    std::vector<Canvas*> kept{made[0]};  // what a previous frame left there goes
+    Canvas::RootCanvasesInDrawOrder(run.scene(), kept);
+    EXPECT_EQ(kept, expected);
 }
 
 }  // namespace
