@@ -123,6 +123,8 @@ const std::string kReplayHead = "gearward-replay 1\nseed 1\nscene 0\nfps 60\nspe
 
 TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
     TempDir dir;
+    const std::string hugeReplay = dir.File("huge.replay", kReplayHead);
+    std::filesystem::resize_file(hugeReplay, 64 * 1024 * 1024 + 1);  // sparse: no disk to speak of
     const std::string badScript = dir.File("bad.txt", "at 1 quit\nat 2 jump\n");
     struct Case {
         std::string args;
@@ -139,6 +141,7 @@ TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
         {"--headless --log /nonexistent/dir/log.jsonl", "--log"},
         {"--headless --replay " + dir.File("missing.replay"), "--replay: cannot read"},
         {"--headless --replay /dev/zero", "--replay: cannot read /dev/zero: is not a regular file"},
+        {"--headless --replay " + hugeReplay, "huge.replay: file is "},
         {"--headless --replay " + dir.File("bad.replay", "gearward-replay 1\nseed 1\nscene 0\nfps 60\nspeed 3\n"),
          "bad.replay: line 5: speed must be 1, 2 or 4, got '3'"},
         {"--headless --replay " + dir.File("cut.replay", kReplayHead + "0 key space\n"),

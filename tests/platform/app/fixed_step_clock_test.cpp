@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"AStallAtSpeed4IsCappedAtTheSameRealTime", {2.0, kStep}, 4, {60, 4}},
         StepCase{"NoTimeOrBadTimeGivesNoStep", {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}, 1, {0, 0, 0}},
         StepCase{"AHairShortFrameStillSteps", {kStep - 1e-9, kStep - 1e-9}, 1, {1, 1}}),
-    [](const testing::TestParamInfo<StepCase>& tested) { return tested.param.name; });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FixedStepClock, ASpeedChangeMidFrameChargesEachStepAtItsOwnSpeed) {
     FixedStepClock clock(kStep, kMaxLag);
