@@ -62,6 +62,28 @@ TEST(ContentLoader, CardPricesFitWhatTheFirstWavePays) {
     EXPECT_GT(dearest, pay) << "the rarest cards are saved up for";
 }
 
+// A gear between two healers must still fall to the weakest enemy left alone
+// with it (nothing else in reach): healing that outpaces every hit makes a
+// wave that never ends. The ring steps twice per turn of the main gear.
+TEST(ContentLoader, TwoHealersHealOneGearSlowerThanAnyEnemyHurtsIt) {
+    std::string error;
+    const auto content = LoadGameContent(std::string(GW_TEST_CONTENT_DIR) + "/data", error);
+    ASSERT_TRUE(content) << error;
+    const GameUnitModel& mainGear = *content->gears.front();
+    const float stepsPerSecond = mainGear.movementSpeed / 360.0f * 2.0f;
+    const auto healer = std::find_if(content->gears.begin(), content->gears.end(),
+                                     [](const auto& gear) { return gear->title == "healerGear"; });
+    ASSERT_NE(healer, content->gears.end());
+    const GameUnitModel& heal = **healer;
+    ASSERT_GT(heal.cooldown, 0.0f);
+    const float healPerSecond = 2.0f * heal.attack * heal.attackSpeed / heal.cooldown * stepsPerSecond;
+    for (const auto& enemy : content->enemies) {
+        const float cycle = content->attacks.at(enemy->title).delayBeforeAttack + enemy->attackSpeed;
+        ASSERT_GT(cycle, 0.0f) << enemy->title;
+        EXPECT_GT(enemy->attack / cycle, healPerSecond) << enemy->title << " against two healers";
+    }
+}
+
 constexpr const char* kUnits = R"({"gears":[
   {"title":"mainGear","maxHP":60,"attack":0,"attackSpeed":0,"attackRate":0,"attackDuration":0,"cooldown":0,"range":0,"movementSpeed":90,"coinsToGive":0,"energyToGive":0,"attackKind":"none"},
   {"title":"a","maxHP":1,"attack":1,"attackSpeed":1,"attackRate":0,"attackDuration":1,"cooldown":1,"range":0,"movementSpeed":0,"coinsToGive":0,"energyToGive":0,"attackKind":"melee"},

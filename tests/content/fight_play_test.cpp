@@ -232,7 +232,8 @@ TEST_P(SmallRingCentre, AnEnemyStandingAtTheCentreIsFoundByTheMainGear) {
     std::vector<GameUnit*> ring = RingUnits();
     ASSERT_EQ(ring.size(), 4u) << "the starting ring";
     const int main = Ring().MainGearIndex();
-    for (int i = static_cast<int>(ring.size()) - 1; i >= 0 && static_cast<int>(Ring().currentGears.size()) > gears; --i) {
+    for (int i = static_cast<int>(ring.size()) - 1; i >= 0 && static_cast<int>(Ring().currentGears.size()) > gears;
+         --i) {
         if (i != main) ring[static_cast<std::size_t>(i)]->ReceiveDamage(100000.0f);
     }
     for (int added = 4; added < gears; ++added) {
@@ -294,10 +295,51 @@ TEST_P(GearShotAtEnemy, HitsAStandingEnemyOfEveryKind) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GearShotAtEnemy,
                          ::testing::Values(ShotCase{"grunt", 4.0f}, ShotCase{"runner", 4.0f}, ShotCase{"runner", 1.3f},
-                                           ShotCase{"brute", 4.0f}, ShotCase{"spitter", 4.0f},
-                                           ShotCase{"mite", 4.0f}, ShotCase{"mite", 1.3f}, ShotCase{"mite", 3.9f}, ShotCase{"mite", 6.1f},
+                                           ShotCase{"brute", 4.0f}, ShotCase{"spitter", 4.0f}, ShotCase{"mite", 4.0f},
+                                           ShotCase{"mite", 1.3f}, ShotCase{"mite", 3.9f}, ShotCase{"mite", 6.1f},
                                            ShotCase{"runner", 3.9f}, ShotCase{"runner", 6.1f},
                                            ShotCase{"juggernaut", 4.0f}));
+
+// An enemy whose target dies during its wind-up has nothing left to strike:
+// it must walk on and fight the next gear it meets, or the wave never ends.
+class TargetDiesMidWindUp : public FightPlayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TargetDiesMidWindUp, TheEnemyWalksOnAndAttacksAnotherGear) {
+    LevelController& level = play.Find<LevelController>();
+    const Template* enemyTemplate = level.GetEnemyByTitle(GetParam());
+    ASSERT_NE(enemyTemplate, nullptr);
+    const int main = Ring().MainGearIndex();
+    GameUnit& victim = *Ring().currentGears.at(static_cast<std::size_t>(main == 2 ? 1 : 2))->gameUnit;
+    const glm::vec3 at = victim.transform().position();
+    GameObject& enemy = play.run.scene().Instantiate(*enemyTemplate);
+    enemy.transform().SetPosition(at + glm::normalize(glm::vec3(at.x, 0.0f, at.z)) * 1.0f);
+    GameUnit& attacker = *enemy.GetComponent<GameUnit>();
+    play.run.Step();
+    attacker.currentHP = 100000.0f;  // outlasts the gears' answer
+    const auto attacksOn = [&](int target) {
+        std::size_t count = 0;
+        for (const json& line : Lines("unit_attacked")) count += line["id"] == attacker.id && line["target"] == target;
+        return count;
+    };
+    const int victimId = victim.id;
+    const double until = Now() + 5.0;
+    while (attacksOn(victimId) == 0 && Now() < until) play.run.Step();
+    ASSERT_EQ(attacksOn(victimId), 1u) << "the enemy winds up against the gear beside it";
+    victim.ReceiveDamage(100000.0f);  // dies before the strike lands
+
+    const auto otherAttacks = [&] {
+        std::size_t count = 0;
+        for (const json& line : Lines("unit_attacked")) {
+            count += line["id"] == attacker.id && line["target"] != victimId && !line["target"].is_null();
+        }
+        return count;
+    };
+    const double deadline = Now() + 30.0;
+    while (otherAttacks() == 0 && Now() < deadline) play.run.Step();
+    EXPECT_GT(otherAttacks(), 0u) << GetParam() << " stood idle after its target died, to t=" << Now();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TargetDiesMidWindUp, ::testing::Values("grunt", "spitter", "brute", "juggernaut"));
 
 }  // namespace
 }  // namespace gw
