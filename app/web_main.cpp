@@ -9,6 +9,7 @@
 
 #include "game_runner.h"
 #include "platform/app/engine.h"
+#include "platform/app/event_log.h"
 #include "platform/base/data_folder.h"
 #include "windowed_run.h"
 #include "web_query.h"
@@ -52,7 +53,10 @@ void Tick(void* arg) {
     const double now = emscripten_get_now();
     const double step = game.lastMs < 0.0 ? 1.0 / 60.0 : std::min((now - game.lastMs) / 1000.0, kMaxStep);
     game.lastMs = now;
-    if (game.run->Frame(step)) return;
+    const bool isGoingOn = game.run->Frame(step);
+    // The console shows each frame's events as they happen.
+    game.engine->eventLog().Flush();
+    if (isGoingOn) return;
     emscripten_cancel_main_loop();
     EM_ASM({ Module.gwEnded($0, ""); }, game.run->status());
 }

@@ -45,3 +45,17 @@ endif()
 # The game reports bad content and saves through exceptions it catches.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# Emscripten's libc++ has C++20 coroutines only under std::experimental; the compiler takes them from there.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web_compat/coroutine CONTENT "// <coroutine> over libc++'s experimental one.
+#pragma once
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+")
+include_directories(SYSTEM BEFORE ${CMAKE_BINARY_DIR}/web_compat)
+add_compile_options(-Wno-deprecated-experimental-coroutine)

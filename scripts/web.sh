@@ -20,6 +20,10 @@ deps=$top/build/web-deps
 jobs=${GW_JOBS:-4}
 mkdir -p "$deps/src"
 
+# Debian's emscripten finds its JavaScript tools (acorn) among Debian's node modules, which
+# a node from elsewhere does not look in.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
 # Debian's emscripten ships its cache frozen and read-only: give it a writable copy.
 export EM_CONFIG=$deps/emscripten.cfg
 if [[ ! -f "$deps/emcache/sysroot_install.stamp" ]]; then

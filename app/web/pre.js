@@ -1,4 +1,4 @@
-// The page's side of gearward: the save's storage, sound on the first touch, the run's end.
+// The page's side of gearward: the save's storage and the run's end.
 (function () {
   'use strict';
   var storageLoaded = false;
@@ -42,15 +42,6 @@
       }
     });
   };
-
-  // Browsers keep audio suspended until the page is touched.
-  function resumeAudio() {
-    var sdl = Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
-  }
-  ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
-    window.addEventListener(type, resumeAudio, {capture: true});
-  });
 
   Module.gwEnded = function (status, message) {
     Module.gwStatus = status;

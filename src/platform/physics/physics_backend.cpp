@@ -28,7 +28,7 @@ void PhysicsBackend::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> dir
     }
 }
 
-std::unique_ptr<PhysicsBackend> MakePhysicsBackend(PhysicsBackendKind kind) {
+std::unique_ptr<PhysicsBackend> MakePhysicsBackend([[maybe_unused]] PhysicsBackendKind kind) {
 #if GW_WITH_BULLET
     if (kind == PhysicsBackendKind::Bullet) return MakeBulletBackend();
 #endif
