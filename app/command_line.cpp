@@ -115,6 +115,23 @@ const Option kOptions[] = {
          o.physics = *kind;
          return std::string();
      }},
+    {"--speed", true,
+     [](CommandLine& o, std::string_view v) {
+         int speed = 0;
+         if (!ParseWhole(v, speed) || (speed != 1 && speed != 2 && speed != 4)) return "expected 1, 2 or 4" + Got(v);
+         o.speed = speed;
+         return std::string();
+     }},
+    {"--record", true,
+     [](CommandLine& o, std::string_view v) {
+         o.recordPath = v;
+         return std::string();
+     }},
+    {"--replay", true,
+     [](CommandLine& o, std::string_view v) {
+         o.replayPath = v;
+         return std::string();
+     }},
     {"--help", false,
      [](CommandLine& o, std::string_view) {
          o.help = true;
@@ -176,6 +193,26 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         return Fail("--screenshot is for windowed mode and cannot be used with --headless");
     }
     if (screenshot && !options.screenshotAt) return Fail("--screenshot needs --at");
+    if (!options.recordPath.empty()) {
+        if (options.headless) return Fail("--record is for windowed mode and cannot be used with --headless");
+        // A replay holds the player's input: other sources of play would be missing from it.
+        for (const char* other : {"--script", "--bot"}) {
+            if (std::find(seen.begin(), seen.end(), other) != seen.end()) {
+                return Fail(std::string("--record cannot be used with ") + other);
+            }
+        }
+    }
+    if (!options.replayPath.empty()) {
+        if (!options.headless) return Fail("--replay needs --headless");
+        // The replay brings the settings of the run it recorded.
+        for (const char* other :
+             {"--seed", "--scene", "--fps", "--speed", "--physics", "--max-seconds", "--script", "--bot"}) {
+            if (std::find(seen.begin(), seen.end(), other) != seen.end()) {
+                return Fail(std::string("--replay cannot be used with ") + other +
+                            ": the replay brings its own settings and input");
+            }
+        }
+    }
     if (options.screenshotAt && !screenshot) return Fail("--at needs --screenshot");
     return {options, {}};
 }
@@ -196,6 +233,9 @@ std::string CommandLineUsage() {
            "  --screenshot FILE       windowed mode only: save a PNG of the frame...\n"
            "  --at S                  ...at game time S and exit\n"
            "  --physics NAME          physics backend: perception (default) or bullet, the reference\n"
+           "  --speed N               game speed 1 (default), 2 or 4: more fixed steps per shown frame\n"
+           "  --record FILE           windowed mode only: write the seed and every input to a replay\n"
+           "  --replay FILE           headless mode only: play a recorded replay again\n"
            "  --help                  show this text\n"
            "\n"
            "Options take their value as \"--opt value\" or \"--opt=value\".\n";

@@ -24,6 +24,9 @@ struct CommandLine {
     std::string screenshotPath;
     std::optional<double> screenshotAt;
     PhysicsBackendKind physics = PhysicsBackendKind::Perception;
+    int speed = 1;           // 1, 2 or 4
+    std::string recordPath;  // windowed: the replay to write
+    std::string replayPath;  // headless: the replay to play
     bool help = false;
 
     bool operator==(const CommandLine&) const = default;

@@ -1,4 +1,4 @@
-// The front ends: the fixed-step headless loop and the desktop window's loop.
+// The front ends: the headless loop, the windowed run a frame at a time, and the desktop window's loop.
 #include "game_runner.h"
 
 #include <algorithm>
@@ -15,26 +15,39 @@
 #include "platform/app/engine.h"
 #include "platform/app/event_log.h"
 #include "platform/app/script.h"
+#include "platform/app/services.h"
+#include "platform/app/window.h"
+#include "platform/base/color.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/executable_folder.h"
 #include "platform/base/file_read.h"
 #include "platform/base/log.h"
+#include "platform/inject/template.h"
 #include "platform/input/key_input.h"
 #include "platform/input/pointer_input.h"
-#include "run_end.h"
-#include "windowed_run.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/sprite_library.h"
+#include "platform/ui/ui_renderer.h"
+#include "replay_file.h"
+#include "step_driver.h"
 
 namespace gw {
 namespace {
 
-// A long stall (a dragged window, a debugger) must not fast-forward the game.
-constexpr double kMaxWindowedStep = 1.0 / 3.0;
+// What shows where no camera draws; the scene's first camera clears to its own.
+constexpr Color kBackground{0.09f, 0.11f, 0.15f, 1.0f};
 // Hours of scripted play fit in a few megabytes.
 constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 std::uint64_t ClockSeed() {
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
     return static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32);
+}
+
+int Fail(int status, const std::string& message) {
+    std::fprintf(stderr, "gearward: %s\n", message.c_str());
+    return status;
 }
 
 bool LoadScript(const std::string& path, Engine& engine, std::string& error) {
@@ -72,42 +85,233 @@ int FindContent(const CommandLine& options, std::string& dir, std::string& error
     return 1;
 }
 
-int RunHeadless(Engine& engine, const CommandLine& options) {
-    const double step = 1.0 / options.fps;
-    while (true) {
-        if (const auto& quit = engine.quitReason()) {
-            EndAfterLastFrame(engine, *quit);
-            return Finish(engine, 0);
-        }
-        if (options.maxSeconds && NextFrameTime(engine, step) >= *options.maxSeconds - 1e-9) {
-            EndRun(engine, *options.maxSeconds, engine.clock().frameCount, "max-seconds");
-            return Finish(engine, 0);
-        }
-        engine.Step(step);
-        if (!engine.eventLog().writeError().empty()) return Finish(engine, 0);
+// The status of a run that is over: a lost event log turns success into failure.
+int Finish(Engine& engine, const StepDriver& driver, int status) {
+    if (driver.status() != 0) return Fail(driver.status(), "--log: " + engine.eventLog().writeError());
+    return status;
+}
+
+void Deliver(Engine& engine, const ReplayInput& input) {
+    if (input.kind == ReplayInput::Kind::Screen) {
+        engine.screen() = Screen{input.width, input.height};
+        return;
+    }
+    Scene* scene = engine.activeScene();
+    if (!scene) return;
+    const glm::vec2 at{input.x, input.y};
+    switch (input.kind) {
+        case ReplayInput::Kind::Press:
+            PointerInput::Of(*scene).Press(at);
+            break;
+        case ReplayInput::Kind::Move:
+            PointerInput::Of(*scene).Move(at);
+            break;
+        case ReplayInput::Kind::Release:
+            PointerInput::Of(*scene).Release(at);
+            break;
+        case ReplayInput::Kind::Key:
+            KeyInput::Of(*scene).Press(input.key);
+            break;
+        case ReplayInput::Kind::Screen:
+            break;
     }
 }
 
-int RunWindowed(Engine& engine, const CommandLine& options) {
-    WindowedRun run(engine, options);
-    if (!run.Open(WindowSettings{})) return run.status();
+int RunHeadless(Engine& engine, const CommandLine& options, const Replay* replay) {
+    StepDriver driver(engine, options.fps, options.maxSeconds);
+    std::size_t next = 0;
+    if (replay) {
+        driver.beforeStep = [&](std::int64_t frame) {
+            while (next < replay->inputs.size() && replay->inputs[next].frame <= frame)
+                Deliver(engine, replay->inputs[next++]);
+        };
+    }
+    while (!driver.isOver()) {
+        if (replay && engine.clock().frameCount >= replay->endFrame) {
+            driver.End(replay->endReason);
+            break;
+        }
+        driver.Step();
+    }
+    return Finish(engine, driver, 0);
+}
+
+ReplayInput::Kind PointerKind(PointerSample::Phase phase) {
+    switch (phase) {
+        case PointerSample::Phase::Down:
+            return ReplayInput::Kind::Press;
+        case PointerSample::Phase::Move:
+            return ReplayInput::Kind::Move;
+        case PointerSample::Phase::Up:
+            break;
+    }
+    return ReplayInput::Kind::Release;
+}
+
+int RunWindowed(Engine& engine, const CommandLine& options, ReplayRecorder* recorder) {
+    WindowedRun run(engine, options, recorder);
+    if (!run.Open(WindowSettings{})) return run.Finish();
     using SteadyClock = std::chrono::steady_clock;
-    double step = 1.0 / 60.0;
     auto last = SteadyClock::now();
-    while (run.Frame(step)) {
+    double elapsed = 0.0;
+    while (run.Frame(elapsed)) {
+        // Drawing is paced on its own; the steps follow the real time that passed.
         const int fps = engine.clock().targetFrameRate > 0 ? engine.clock().targetFrameRate : 120;
-        const auto frameEnd = last + std::chrono::duration<double>(1.0 / fps);
-        std::this_thread::sleep_until(frameEnd);
+        std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
         const auto now = SteadyClock::now();
-        step = std::min(std::chrono::duration<double>(now - last).count(), kMaxWindowedStep);
+        elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
     }
-    return run.status();
+    return run.Finish();
 }
 
 }  // namespace
 
-std::unique_ptr<Engine> StartGame(const CommandLine& options, int& status) {
+// The replay's settings stand in for the options they replace.
+bool LoadReplay(const std::string& path, Replay& replay, CommandLine& options, std::string& error) {
+    FileReadError readError;
+    const std::optional<std::string> text = ReadRegularFile(path, kMaxReplayBytes, readError);
+    if (!text) {
+        error = "--replay: cannot read " + readError.message;
+        return false;
+    }
+    std::string parseError;
+    auto parsed = ParseReplay(*text, parseError);
+    if (!parsed) {
+        error = path + ": " + parseError;
+        return false;
+    }
+    replay = std::move(*parsed);
+    const ReplaySettings& s = replay.settings;
+    options.seed = s.seed;
+    options.scene = s.scene;
+    options.fps = s.fps;
+    options.speed = s.speed;
+    options.physics = s.physics;
+    options.maxSeconds = s.maxSeconds;
+    return true;
+}
+
+// Draws the 3D scene, then its UI, and reports the cost once a second of game time.
+class FrameDrawer {
+public:
+    bool Init(Engine& engine, std::string& error) {
+        scene_ = SceneRenderer::Create(error);
+        if (!scene_) return false;
+        const auto sprites = engine.templates().LoadAsset<SpriteLibrary>("Sprites");
+        ui_ = UiRenderer::Create(sprites.get(), error);
+        return ui_ != nullptr;
+    }
+
+    void Draw(Engine& engine, Window& window) {
+        const auto started = std::chrono::steady_clock::now();
+        Scene* scene = engine.activeScene();
+        window.BeginFrame(kBackground.r, kBackground.g, kBackground.b);
+        if (!scene) return;
+        scene_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());
+        ui_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (engine.clock().time >= nextReport_) {
+            nextReport_ = engine.clock().time + 1.0;
+            engine.eventLog().Write("render_stats", {{"drawCalls", scene_->stats().drawCalls + ui_->stats().drawCalls},
+                                                     {"triangles", scene_->stats().triangles + ui_->stats().triangles},
+                                                     {"frameMs", ms}});
+        }
+    }
+
+private:
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    double nextReport_ = 0.0;
+};
+
+WindowedRun::WindowedRun(Engine& engine, const CommandLine& options, ReplayRecorder* recorder)
+    : engine_(engine), options_(options), recorder_(recorder) {}
+
+WindowedRun::~WindowedRun() = default;
+
+bool WindowedRun::Open(const WindowSettings& settings) {
+    std::string error;
+    window_ = Window::Open(settings, error);
+    if (!window_) {
+        status_ = Fail(1, "cannot open the window: " + error);
+        return false;
+    }
+    std::fprintf(stderr, "gearward: %s\n", window_->Describe().c_str());
+    drawer_ = std::make_unique<FrameDrawer>();
+    if (!drawer_->Init(engine_, error)) {
+        status_ = Fail(1, "cannot start the renderer: " + error);
+        return false;
+    }
+    window_->onPointer = [this](const PointerSample& sample) {
+        ReplayInput in;
+        in.kind = PointerKind(sample.phase);
+        in.x = sample.x;
+        in.y = sample.y;
+        Input(in);
+    };
+    window_->onKey = [this](Key key) {
+        ReplayInput in;
+        in.kind = ReplayInput::Kind::Key;
+        in.key = key;
+        Input(in);
+    };
+    driver_ = std::make_unique<StepDriver>(engine_, options_.fps, options_.maxSeconds);
+    return true;
+}
+
+// Every input goes in between steps, as a replay puts it back.
+void WindowedRun::Input(ReplayInput in) {
+    in.frame = engine_.clock().frameCount;
+    if (recorder_) recorder_->Record(in);
+    Deliver(engine_, in);
+}
+
+bool WindowedRun::Frame(double realSeconds) {
+    if (!driver_ || driver_->isOver()) return false;
+    if (!window_->PumpEvents()) {
+        driver_->End("window-closed");
+        return false;
+    }
+    const Screen& screen = engine_.screen();
+    if (screen.width != window_->DrawableWidth() || screen.height != window_->DrawableHeight()) {
+        ReplayInput in;
+        in.kind = ReplayInput::Kind::Screen;
+        in.width = window_->DrawableWidth();
+        in.height = window_->DrawableHeight();
+        Input(in);
+    }
+    const auto isScreenshotDue = [this] {
+        return options_.screenshotAt && engine_.clock().time >= *options_.screenshotAt;
+    };
+    if (!driver_->Advance(realSeconds, isScreenshotDue)) return false;
+    drawer_->Draw(engine_, *window_);
+    if (isScreenshotDue()) {
+        std::string error;
+        if (!window_->SaveScreenshot(options_.screenshotPath, error)) status_ = Fail(1, "--screenshot: " + error);
+        driver_->End("screenshot");
+        return false;
+    }
+    window_->EndFrame();
+    return true;
+}
+
+int WindowedRun::Finish() {
+    if (!driver_) return status_;
+    std::string error;
+    // The replay ends where this run did: before the step that did not run.
+    if (recorder_ && !recorder_->Close(engine_.clock().frameCount, driver_->endReason(), error) && status_ == 0) {
+        status_ = Fail(1, "--record: " + error);
+    }
+    return ::gw::Finish(engine_, *driver_, status_);
+}
+
+std::unique_ptr<Engine> StartGame(const CommandLine& options, ReplayRecorder* recorder, int& status) {
+    const auto failed = [&status](int code, const std::string& message) {
+        status = Fail(code, message);
+        return nullptr;
+    };
+    std::string error;
     const std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
     std::fprintf(stderr, "gearward: seed %llu\n", static_cast<unsigned long long>(seed));
 
@@ -119,13 +323,13 @@ std::unique_ptr<Engine> StartGame(const CommandLine& options, int& status) {
     std::string noUserFolder;
     if (settings.dataDir.empty() && !options.headless) settings.dataDir = DataFolder::UserRoot(noUserFolder);
     auto engine = std::make_unique<Engine>(settings);
-    const auto failed = [&status](int code, const std::string& message) {
-        status = Fail(code, message);
-        return nullptr;
-    };
 
-    std::string error;
-    if (!options.logPath.empty() && !engine->eventLog().Open(options.logPath, error)) return failed(2, "--log: " + error);
+    if (!options.logPath.empty() && !engine->eventLog().Open(options.logPath, error))
+        return failed(2, "--log: " + error);
+    const ReplaySettings recorded{seed, options.scene, options.fps, options.speed, options.physics, options.maxSeconds};
+    if (recorder && !options.recordPath.empty() && !recorder->Open(options.recordPath, recorded, error)) {
+        return failed(2, "--record: " + error);
+    }
     RegisterPointerScriptActions(*engine);
     RegisterKeyScriptActions(*engine);
     std::string contentDir;
@@ -134,22 +338,33 @@ std::unique_ptr<Engine> StartGame(const CommandLine& options, int& status) {
     if (options.bot) EnableBot(*engine);
     if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, *engine, error)) return failed(2, error);
 
+    const bool isReplay = !options.replayPath.empty();
     engine->eventLog().SetFrame(0.0, 0);
-    engine->eventLog().Write("run_started", {{"seed", seed}, {"mode", options.headless ? "headless" : "windowed"}});
+    engine->eventLog().Write("run_started", {{"seed", seed},
+                                             {"mode", isReplay           ? "replay"
+                                                      : options.headless ? "headless"
+                                                                         : "windowed"}});
     if (!noUserFolder.empty()) {
         engine->log().Warning("no per-user data folder (" + noUserFolder +
                               "): progress is kept in memory and lost when the game ends; use --data-dir DIR");
     }
+    engine->services().SetGameSpeed(options.speed);
     if (!engine->Start(options.scene, error)) return failed(2, "--scene: " + error);
     status = 0;
     return engine;
 }
 
-int RunGame(const CommandLine& options) {
+int RunGame(const CommandLine& given) {
+    CommandLine options = given;
+    std::string error;
+    Replay replay;
+    if (!options.replayPath.empty() && !LoadReplay(options.replayPath, replay, options, error)) return Fail(2, error);
+    ReplayRecorder recorder;
     int status = 0;
-    const std::unique_ptr<Engine> engine = StartGame(options, status);
+    const std::unique_ptr<Engine> engine = StartGame(options, &recorder, status);
     if (!engine) return status;
-    return options.headless ? RunHeadless(*engine, options) : RunWindowed(*engine, options);
+    if (options.headless) return RunHeadless(*engine, options, options.replayPath.empty() ? nullptr : &replay);
+    return RunWindowed(*engine, options, recorder.isOpen() ? &recorder : nullptr);
 }
 
 }  // namespace gw

@@ -11,7 +11,6 @@
 #include "platform/app/engine.h"
 #include "platform/app/event_log.h"
 #include "platform/base/data_folder.h"
-#include "windowed_run.h"
 #include "web_query.h"
 
 namespace gw {
@@ -21,8 +20,6 @@ namespace {
 constexpr const char* kDataDir = "/data";
 constexpr const char* kContentDir = "/content";
 constexpr const char* kScriptPath = "/tmp/address-script.txt";
-// A hidden tab gets no frames; coming back must not fast-forward the game.
-constexpr double kMaxStep = 1.0 / 3.0;
 
 struct WebGame {
     CommandLine options;
@@ -48,17 +45,18 @@ bool WriteScript(const std::string& text) {
     return std::fclose(file) == 0 && written;
 }
 
+// One animation frame: the fixed steps the real time since the last one pays for, then drawing.
 void Tick(void* arg) {
     WebGame& game = *static_cast<WebGame*>(arg);
     const double now = emscripten_get_now();
-    const double step = game.lastMs < 0.0 ? 1.0 / 60.0 : std::min((now - game.lastMs) / 1000.0, kMaxStep);
+    const double realSeconds = game.lastMs < 0.0 ? 0.0 : (now - game.lastMs) / 1000.0;
     game.lastMs = now;
-    const bool isGoingOn = game.run->Frame(step);
+    const bool isGoingOn = game.run->Frame(realSeconds);
     // The console shows each frame's events as they happen.
     game.engine->eventLog().Flush();
     if (isGoingOn) return;
     emscripten_cancel_main_loop();
-    EM_ASM({ Module.gwEnded($0, ""); }, game.run->status());
+    EM_ASM({ Module.gwEnded($0, ""); }, game.run->Finish());
 }
 
 }  // namespace
@@ -85,7 +83,7 @@ int main() {
         game.options.scriptPath = kScriptPath;
     }
     int status = 0;
-    game.engine = StartGame(game.options, status);
+    game.engine = StartGame(game.options, nullptr, status);
     if (!game.engine) {
         Report(status, "the game could not start (see the messages above)");
         return status;
@@ -95,10 +93,11 @@ int main() {
     WindowSettings window;
     window.width = std::max(EM_ASM_INT({ return window.innerWidth; }), 1);
     window.height = std::max(EM_ASM_INT({ return window.innerHeight; }), 1);
-    game.run = std::make_unique<WindowedRun>(*game.engine, game.options);
+    game.run = std::make_unique<WindowedRun>(*game.engine, game.options, nullptr);
     if (!game.run->Open(window)) {
-        Report(game.run->status(), "the game could not open its canvas (see the messages above)");
-        return game.run->status();
+        const int failed = game.run->Finish();
+        Report(failed, "the game could not open its canvas (see the messages above)");
+        return failed;
     }
     // 0: the browser's animation frame rate.
     emscripten_set_main_loop_arg(Tick, &game, 0, false);

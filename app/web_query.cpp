@@ -75,7 +75,8 @@ WebQueryResult ParseWebQuery(std::string_view query) {
             if (value->empty()) return Fail("script: missing value");
             launch.scriptText = *value;
         } else if (*key == "bot") {
-            if (!value->empty() && *value != "1") return Fail("bot: takes no value or 1, got '" + Excerpt(*value) + "'");
+            if (!value->empty() && *value != "1")
+                return Fail("bot: takes no value or 1, got '" + Excerpt(*value) + "'");
             args.push_back("--bot");
         } else if (std::find(kNumberKeys.begin(), kNumberKeys.end(), *key) != kNumberKeys.end()) {
             // "=" keeps a value such as "--5" from being read as another option.

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/game_speed.h"
 #include "platform/app/engine.h"
 #include "platform/app/script.h"
+#include "platform/app/services.h"
 #include "platform/base/log.h"
 #include "platform/scene/find_object.h"
 #include "platform/scene/game_object.h"
@@ -57,6 +59,17 @@ void RegisterPlayScriptActions(Engine& engine) {
             return;
         }
         ring->InsertGearIntoCircle(*gear);
+    });
+    engine.RegisterScriptAction({"speed", {ScriptArg::Int}}, [&engine](const ScriptAction& action) {
+        Scene* scene = engine.activeScene();
+        GameSpeed* speed = scene ? FindObjectOfType<GameSpeed>(*scene) : nullptr;
+        const int factor = action.IntArg(0);
+        if (factor == 0) {
+            if (speed) speed->Pause();
+            return;
+        }
+        const bool isKnown = speed ? speed->SetFactor(factor) : engine.services().SetGameSpeed(factor);
+        if (!isKnown) engine.log().Warning("speed: expected 0 (pause), 1, 2 or 4, got " + action.args[0]);
     });
 }
 

@@ -9,6 +9,7 @@ namespace gw {
 class BaseView;
 class CardsStoreController;
 class GameController;
+class GameSpeed;
 class LevelController;
 class MultiplierGearsController;
 class PlayfieldController;
@@ -16,6 +17,7 @@ class PlayfieldController;
 class MainSceneMonoInstaller : public MonoInstaller {
 public:
     Handle<GameController> gameController;
+    Handle<GameSpeed> gameSpeed;
     Handle<BaseView> baseView;
     Handle<PlayfieldController> playfieldController;
     Handle<LevelController> levelController;

@@ -16,6 +16,7 @@
 #include "core/audio_controller.h"
 #include "core/game_config.h"
 #include "core/game_controller.h"
+#include "core/game_speed.h"
 #include "core/sfx_model.h"
 #include "core/vantor_sdk.h"
 #include "levels/level_controller.h"
@@ -32,6 +33,7 @@
 #include "ring/camera_controller.h"
 #include "ring/multiplier_gears_controller.h"
 #include "ring/playfield_controller.h"
+#include "screens/level_view.h"
 #include "screens/settings_hotkey.h"
 #include "store/cards_store_controller.h"
 #include "ui/base_view.h"
@@ -67,7 +69,8 @@ void BuildPlayScene(Scene& scene) {
     BaseView& baseView = screens.AddComponent<BaseView>();
     baseView.UICamera = uiCam;
     screens.AddComponent<SettingsHotkey>();
-    BuildLevelView(scene, uiCam);
+    LevelView& hud = BuildLevelView(scene, uiCam);
+    hud.gameSpeed = controllers.AddComponent<GameSpeed>();
     BuildMotivationWords(scene, uiCam);
     BuildTutorial(scene, uiCam);
 
@@ -98,6 +101,7 @@ void BuildPlayScene(Scene& scene) {
 
     auto& installer = scene.CreateObject("SceneContext").AddComponent<MainSceneMonoInstaller>();
     installer.gameController = gameController;
+    installer.gameSpeed = hud.gameSpeed;
     installer.baseView = baseView;
     installer.playfieldController = playfield;
     installer.levelController = level;

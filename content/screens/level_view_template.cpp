@@ -1,4 +1,5 @@
-// The HUD: a top bar with the level, wave, kill progress, coins, energy and the settings button.
+// The HUD: a top bar with the level, wave, kill progress, coins, energy and the settings button, the speed buttons
+// under it.
 #include "content/screens/level_view_template.h"
 
 #include <string>
@@ -126,6 +127,16 @@ LevelView& BuildLevelView(Scene& scene, Camera& uiCamera) {
         ui::TextButton(scene, "SettingsButton", top, "", {120, 120}, {445, 80}, Color{0.34f, 0.44f, 0.70f, 1.0f});
     Decoration(scene, "Icon", &settings.transform(), {84, 84}, {0, 4}, Color{0.92f, 0.94f, 1.0f, 1.0f}, "mainGear");
     view.settingsButton = settings;
+
+    // A row under the bar's right end, clear of the ring below the bar.
+    view.speedButtonColor = Color{0.22f, 0.27f, 0.42f, 0.92f};
+    view.speedButtonLitColor = Color{0.95f, 0.66f, 0.18f, 1.0f};
+    const char* const kSpeedLabels[] = {"x1", "x2", "x4", "II"};
+    for (std::size_t i = 0; i < view.speedButtons.size(); ++i) {
+        const float x = 135.0f + 105.0f * static_cast<float>(i);
+        view.speedButtons[i] = ui::TextButton(scene, std::string("SpeedButton") + kSpeedLabels[i], top, kSpeedLabels[i],
+                                              {96, 84}, {x, -205}, view.speedButtonColor);
+    }
     return view;
 }
 

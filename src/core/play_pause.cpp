@@ -14,6 +14,8 @@ void PlayPause::Begin(GameController& game, const char* by) {
     ownChange_ = game.playFlagChange();
 }
 
+bool PlayPause::isInForce(const GameController& game) const { return isActive_ && game.playFlagChange() == ownChange_; }
+
 void PlayPause::End(GameController& game, const char* by) {
     if (!isActive_) return;
     isActive_ = false;

@@ -15,6 +15,8 @@ public:
     void Begin(GameController& game, const char* by);
     void End(GameController& game, const char* by);
     bool isActive() const { return isActive_; }
+    // Active, and no later change of the flag (another pause, a wave change) stands over it.
+    bool isInForce(const GameController& game) const;
 
 private:
     bool isActive_ = false;

@@ -4,10 +4,11 @@
 #include <glm/geometric.hpp>
 
 #include "core/game_controller.h"
+#include "core/game_speed.h"
 #include "levels/wave_model.h"
 #include "platform/analytics/analytics_sdk.h"
-#include "platform/app/services.h"
 #include "platform/app/event_log.h"
+#include "platform/app/services.h"
 #include "platform/base/random.h"
 #include "platform/inject/container.h"
 #include "platform/inject/template.h"
@@ -25,6 +26,7 @@ namespace gw {
 void LevelController::Inject(const Container& container) {
     baseView = container.Resolve<BaseView>();
     gameController = container.Resolve<GameController>();
+    gameSpeed = container.Resolve<GameSpeed>();
     playfieldController = container.Resolve<PlayfieldController>();
 }
 
@@ -86,13 +88,15 @@ Routine LevelController::GenerateCurrentWaveEnemies() {
             const glm::vec3 spawn = GetSpawnPositionOnCameraBorder(viewport);
             instance.transform().SetPosition(spawn);
             services().eventLog().Write("unit_spawned", {{"title", entry->unitTitle},
-                                                          {"x", spawn.x},
-                                                          {"z", spawn.z},
-                                                          {"id", unit ? unit->id : 0},
-                                                          {"vx", viewport.x},
-                                                          {"vy", viewport.y}});
+                                                         {"x", spawn.x},
+                                                         {"z", spawn.z},
+                                                         {"id", unit ? unit->id : 0},
+                                                         {"vx", viewport.x},
+                                                         {"vy", viewport.y}});
         }
         co_await WaitSeconds{currentWave->charachterCreationRate};
+        // The player's pause holds the wave back; a spawn due meanwhile comes when it ends.
+        while (gameSpeed && gameSpeed->isPaused()) co_await NextFrame{};
     }
 }
 

@@ -15,6 +15,7 @@ namespace gw {
 
 class BaseView;
 class GameController;
+class GameSpeed;
 class GameUnit;
 class PlayfieldController;
 class Template;
@@ -33,6 +34,7 @@ public:
     int currentWaveLength = 0;
     Handle<BaseView> baseView;
     Handle<GameController> gameController;
+    Handle<GameSpeed> gameSpeed;
     Handle<PlayfieldController> playfieldController;
 
     void Inject(const Container& container) override;

@@ -2,6 +2,7 @@
 #include "screens/level_view.h"
 
 #include "core/game_controller.h"
+#include "core/game_speed.h"
 #include "levels/level_controller.h"
 #include "levels/wave_model.h"
 #include "platform/flow/tween.h"
@@ -39,6 +40,13 @@ void LevelView::Awake() {
     if (Button* button = settingsButton.Get()) {
         settingsPressed_ = button->onClick.Subscribe([this] { OnSettingsButtonPressed(); });
     }
+    for (std::size_t i = 0; i < speedButtons.size(); ++i) {
+        if (Button* button = speedButtons[i].Get()) {
+            speedPressed_[i] = button->onClick.Subscribe([this, i] { OnSpeedButtonPressed(i); });
+        }
+    }
+    if (GameSpeed* speed = gameSpeed.Get()) speedChanged_ = speed->onChanged.Subscribe([this] { ShowSpeed(); });
+    ShowSpeed();
     GameController* game = gameController.Get();
     if (!game) return;
     waveProgress_ = game->OnUpdateWaveProgressEventHandler.Subscribe([this] { UpdateCurentWaveProgress(); });
@@ -131,6 +139,28 @@ void LevelView::CreateFloatingText(glm::vec3 worldPosition, const std::string& t
     });
     Handle<Text> fading(*label);
     tween::Float(*label, 1.0f, 0.0f, kFloatingTextTime, [fading](float a) { fading->color.a = a; });
+}
+
+void LevelView::OnSpeedButtonPressed(std::size_t index) {
+    GameSpeed* speed = gameSpeed.Get();
+    if (!speed) return;
+    if (index < kSpeedFactors.size()) {
+        speed->SetFactor(kSpeedFactors[index]);
+    } else {
+        speed->TogglePause();
+    }
+}
+
+void LevelView::ShowSpeed() {
+    const GameSpeed* speed = gameSpeed.Get();
+    if (!speed) return;
+    for (std::size_t i = 0; i < speedButtons.size(); ++i) {
+        const bool isLit =
+            i < kSpeedFactors.size() ? !speed->isPaused() && speed->factor() == kSpeedFactors[i] : speed->isPaused();
+        Button* button = speedButtons[i].Get();
+        Image* face = button ? button->gameObject().GetComponent<Image>() : nullptr;
+        if (face) face->color = isLit ? speedButtonLitColor : speedButtonColor;
+    }
 }
 
 void LevelView::OnSettingsButtonPressed() {

@@ -1,11 +1,13 @@
-// The level HUD: level, wave, kill progress, coins, energy, the settings button and floating texts.
+// The level HUD: level, wave, kill progress, coins, energy, the settings and speed buttons and floating texts.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include <glm/vec3.hpp>
 
 #include "core/color_type.h"
+#include "platform/base/color.h"
 #include "platform/flow/event.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -15,6 +17,7 @@ namespace gw {
 class BaseView;
 class Button;
 class GameController;
+class GameSpeed;
 class Image;
 class LevelController;
 class RectTransform;
@@ -42,6 +45,12 @@ public:
     Handle<Image> coinImage;
     // Buttons
     Handle<Button> settingsButton;
+    // x1, x2, x4, then pause; the one in force is lit
+    std::array<Handle<Button>, 4> speedButtons;
+    static constexpr std::array<int, 3> kSpeedFactors{1, 2, 4};
+    Color speedButtonColor;
+    Color speedButtonLitColor;
+    Handle<GameSpeed> gameSpeed;  // set with the scene
 
     Handle<GameController> gameController;  // received
     Handle<LevelController> levelController;
@@ -62,9 +71,13 @@ private:
     void UpdateCurrentLevelEnergy();
     void CreateFloatingText(glm::vec3 worldPosition, const std::string& text, ColorType colorType);
     void OnSettingsButtonPressed();
+    void OnSpeedButtonPressed(std::size_t index);
+    void ShowSpeed();
     const Template* FloatingTextTemplate(ColorType colorType) const;
 
     Subscription settingsPressed_;
+    std::array<Subscription, 4> speedPressed_;
+    Subscription speedChanged_;
     Subscription waveProgress_;
     Subscription waveStart_;
     Subscription coins_;

@@ -14,9 +14,8 @@ void PrintTo(const CommandLine& o, std::ostream* out) {
     const auto opt = [](const auto& value) { return value ? std::to_string(*value) : std::string("none"); };
     *out << "{headless=" << o.headless << " fps=" << o.fps << " seed=" << opt(o.seed) << " dataDir='" << o.dataDir
          << "' scene=" << o.scene << " scriptPath='" << o.scriptPath << "' bot=" << o.bot
-         << " maxSeconds=" << opt(o.maxSeconds) << " logPath='" << o.logPath << "' screenshotPath='"
-         << o.screenshotPath << "' screenshotAt=" << opt(o.screenshotAt) << " physics=" << NameOf(o.physics)
-         << " help=" << o.help << "}";
+         << " maxSeconds=" << opt(o.maxSeconds) << " logPath='" << o.logPath << "' screenshotPath='" << o.screenshotPath
+         << "' screenshotAt=" << opt(o.screenshotAt) << " physics=" << NameOf(o.physics) << " help=" << o.help << "}";
 }
 
 namespace {
@@ -82,8 +81,9 @@ const GoodCase kGoodCases[] = {
      })},
     {"bot", {"--headless", "--bot"}, With([](CommandLine& o) { o.headless = o.bot = true; })},
     {"lowest_fps", {"--fps", "1"}, With([](CommandLine& o) { o.fps = 1; })},
-    {"largest_seed", {"--seed", "18446744073709551615"},
-     With([](CommandLine& o) { o.seed = 18446744073709551615ull; })},
+    {"largest_seed", {"--seed", "18446744073709551615"}, With([](CommandLine& o) {
+         o.seed = 18446744073709551615ull;
+     })},
     {"screenshot", {"--screenshot", "shot.png", "--at", "0"}, With([](CommandLine& o) {
          o.screenshotPath = "shot.png";
          o.screenshotAt = 0.0;
@@ -97,8 +97,22 @@ const GoodCase kGoodCases[] = {
          o.logPath = "-x";
      })},
     {"physics_bullet", {"--physics", "bullet"}, With([](CommandLine& o) { o.physics = PhysicsBackendKind::Bullet; })},
-    {"physics_perception", {"--physics=perception"},
-     With([](CommandLine& o) { o.physics = PhysicsBackendKind::Perception; })},
+    {"physics_perception", {"--physics=perception"}, With([](CommandLine& o) {
+         o.physics = PhysicsBackendKind::Perception;
+     })},
+    {"speed_4", {"--headless", "--speed", "4"}, With([](CommandLine& o) {
+         o.headless = true;
+         o.speed = 4;
+     })},
+    {"record", {"--record", "run.replay", "--seed", "7"}, With([](CommandLine& o) {
+         o.recordPath = "run.replay";
+         o.seed = 7;
+     })},
+    {"replay", {"--headless", "--replay=run.replay", "--log", "-"}, With([](CommandLine& o) {
+         o.headless = true;
+         o.replayPath = "run.replay";
+         o.logPath = "-";
+     })},
     {"help", {"--help"}, With([](CommandLine& o) { o.help = true; })},
     {"help_wins_over_mistakes", {"--fps", "abc", "--help", "stray"}, With([](CommandLine& o) { o.help = true; })},
 };
@@ -140,14 +154,15 @@ const BadCase kBadCases[] = {
     {"seed_hex", {"--seed", "0x10"}, "--seed", nullptr},
     {"scene_negative", {"--scene", "-1"}, "--scene", "--scene: expected an integer >= 0, got '-1'"},
     {"scene_word", {"--scene", "Level1"}, "--scene", nullptr},
-    {"max_seconds_zero", {"--max-seconds", "0"}, "--max-seconds",
+    {"max_seconds_zero",
+     {"--max-seconds", "0"},
+     "--max-seconds",
      "--max-seconds: expected a finite number > 0, got '0'"},
     {"max_seconds_negative", {"--max-seconds", "-5"}, "--max-seconds", nullptr},
     {"max_seconds_infinite", {"--max-seconds", "inf"}, "--max-seconds", nullptr},
     {"max_seconds_nan", {"--max-seconds=nan"}, "--max-seconds", nullptr},
     {"max_seconds_junk", {"--max-seconds", "10s"}, "--max-seconds", nullptr},
-    {"at_negative", {"--screenshot", "a.png", "--at", "-1"}, "--at",
-     "--at: expected a finite number >= 0, got '-1'"},
+    {"at_negative", {"--screenshot", "a.png", "--at", "-1"}, "--at", "--at: expected a finite number >= 0, got '-1'"},
     {"physics_unknown", {"--physics", "grid"}, "--physics", "--physics: expected perception or bullet, got 'grid'"},
     {"physics_capitalised", {"--physics", "Bullet"}, "--physics", nullptr},
     {"unknown_option", {"--fsp", "30"}, "--fsp", "unknown option '--fsp'"},
@@ -159,16 +174,34 @@ const BadCase kBadCases[] = {
     {"given_twice", {"--fps", "30", "--fps", "60"}, "--fps", "--fps: given more than once"},
     {"screenshot_without_at", {"--screenshot", "a.png"}, "--screenshot", "--screenshot needs --at"},
     {"at_without_screenshot", {"--at", "1"}, "--at", "--at needs --screenshot"},
-    {"screenshot_headless", {"--headless", "--screenshot", "a.png", "--at", "1"}, "--screenshot",
+    {"screenshot_headless",
+     {"--headless", "--screenshot", "a.png", "--at", "1"},
+     "--screenshot",
      "--screenshot is for windowed mode and cannot be used with --headless"},
+    {"speed_3", {"--speed", "3"}, "--speed", "--speed: expected 1, 2 or 4, got '3'"},
+    {"speed_0", {"--speed=0"}, "--speed", nullptr},
+    {"record_headless",
+     {"--headless", "--record", "a"},
+     "--record",
+     "--record is for windowed mode and cannot be used with --headless"},
+    {"record_with_bot", {"--record", "a", "--bot"}, "--bot", "--record cannot be used with --bot"},
+    {"record_with_script", {"--script", "s.txt", "--record", "a"}, "--script", nullptr},
+    {"replay_windowed", {"--replay", "a"}, "--replay", "--replay needs --headless"},
+    {"replay_with_seed",
+     {"--headless", "--replay", "a", "--seed", "1"},
+     "--seed",
+     "--replay cannot be used with --seed: the replay brings its own settings and input"},
+    {"replay_with_speed", {"--headless", "--speed", "2", "--replay", "a"}, "--speed", nullptr},
+    {"replay_with_max_seconds", {"--headless", "--replay", "a", "--max-seconds", "3"}, "--max-seconds", nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Args, CommandLineBadTest, testing::ValuesIn(kBadCases),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST(CommandLineUsage, ListsEveryOption) {
     const std::string usage = CommandLineUsage();
-    for (const char* option : {"--headless", "--fps", "--seed", "--data-dir", "--scene", "--script", "--bot",
-                               "--max-seconds", "--log", "--screenshot", "--at", "--physics", "--help"}) {
+    for (const char* option :
+         {"--headless", "--fps", "--seed", "--data-dir", "--scene", "--script", "--bot", "--max-seconds", "--log",
+          "--screenshot", "--at", "--physics", "--speed", "--record", "--replay", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
         // Each listed option must also be one the parser knows.
         EXPECT_EQ(ParseCommandLine({std::string(option) + "=x"}).error.find("unknown option"), std::string::npos)

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -119,6 +119,8 @@ TEST(HeadlessRun, ScriptQuitEndsTheRun) {
     EXPECT_EQ(Lines(run.out).back(), R"({"t":0.5,"frame":30,"event":"run_ended","reason":"quit"})");
 }
 
+const std::string kReplayHead = "gearward-replay 1\nseed 1\nscene 0\nfps 60\nspeed 1\nphysics perception\n";
+
 TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
     TempDir dir;
     const std::string badScript = dir.File("bad.txt", "at 1 quit\nat 2 jump\n");
@@ -135,6 +137,16 @@ TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
         {"--headless --script " + dir.Folder("scripts"), "is a folder"},
         {"--headless --script " + dir.Fifo("fifo"), "is not a regular file"},
         {"--headless --log /nonexistent/dir/log.jsonl", "--log"},
+        {"--headless --replay " + dir.File("missing.replay"), "--replay: cannot read"},
+        {"--headless --replay /dev/zero", "--replay: cannot read /dev/zero: is not a regular file"},
+        {"--headless --replay " + dir.File("bad.replay", "gearward-replay 1\nseed 1\nscene 0\nfps 60\nspeed 3\n"),
+         "bad.replay: line 5: speed must be 1, 2 or 4, got '3'"},
+        {"--headless --replay " + dir.File("cut.replay", kReplayHead + "0 key space\n"),
+         "cut.replay: line 8: no end line: the recording was cut short"},
+        {"--headless --replay " + dir.File("noscene.replay",
+                                           "gearward-replay 1\nseed 1\nscene 77\nfps 60\nspeed 1\n"
+                                           "physics perception\nend 0 quit\n"),
+         "--scene: no scene number 77"},
     };
     for (const Case& c : cases) {
         const RunResult run = RunWithStderr(c.args);
@@ -292,6 +304,83 @@ std::pair<int, int> PngSize(const std::string& path) {
         return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
     };
     return {be32(16), be32(20)};
+}
+
+// The log without the lines of one event, and with run_started's mode left out.
+std::string Without(const std::string& log, const std::string& event) {
+    std::string kept;
+    for (const std::string& text : Lines(log)) {
+        nlohmann::json line = nlohmann::json::parse(text);
+        if (line["event"] == event) continue;
+        if (line["event"] == "run_started") line.erase("mode");
+        kept += line.dump() + "\n";
+    }
+    return kept;
+}
+
+TEST(HeadlessRun, TheBotAtSpeed4PlaysTheSameGameAsAtSpeed1) {
+    const RunResult one = RunGearward("--headless --bot --scene 1 --seed 1 --max-seconds 600 --log -");
+    const RunResult four = RunGearward("--headless --bot --scene 1 --seed 1 --max-seconds 600 --speed 4 --log -");
+    ASSERT_EQ(one.status, 0);
+    ASSERT_EQ(four.status, 0);
+    EXPECT_EQ(Count(four.out, R"("event":"speed","factor":4)"), 1u);
+    EXPECT_NE(one.out.find(R"("event":"level_result")"), std::string::npos);
+    EXPECT_EQ(Without(four.out, "speed"), Without(one.out, "speed"));
+}
+
+TEST(HeadlessRun, AReplayPlaysItsInputsAtTheirFramesAndEndsWhereItsRunDid) {
+    TempDir dir;
+    // The tutorial's button, the x4 key, then a pause from the HUD's pause button.
+    const std::string replay = dir.File("run.replay",
+                                        "gearward-replay 1\nseed 3\nscene 1\nfps 60\nspeed 1\n"
+                                        "physics perception\n30 press 270 112\n31 release 270 112\n"
+                                        "120 key 4\n150 key space\n200 key space\nend 240 window-closed\n");
+    const RunResult run = RunGearward("--headless --replay " + replay + " --log -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    EXPECT_EQ(lines.front(), R"({"t":0,"frame":0,"event":"run_started","seed":3,"mode":"replay"})");
+    // An input goes in after the step before its frame, so what it logs carries that step's time.
+    EXPECT_NE(run.out.find(R"({"t":1.9833333,"frame":119,"event":"speed","factor":4})"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"({"t":2.4833333,"frame":149,"event":"paused","on":true})"), std::string::npos);
+    EXPECT_NE(run.out.find(R"(,"frame":199,"event":"paused","on":false})"), std::string::npos);
+    EXPECT_EQ(lines.back(), R"({"t":3.9833333,"frame":239,"event":"run_ended","reason":"window-closed"})");
+}
+
+// A window under a private X server, a scripted pointer and keys, recorded; then the recording replayed headless.
+TEST(WindowedRun, ARecordedRunReplaysHeadlessToTheSameLog) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/install-deps.sh installs both)";
+    }
+    TempDir dir;
+    const std::string replay = dir.File("run.replay");
+    const std::string windowedLog = dir.File("windowed.jsonl");
+    // Window pixels from the top left: the tutorial's button, the HUD's pause and x1, a drag across the ring.
+    const std::string driver = dir.File(
+        "drive.sh", "SDL_VIDEODRIVER=x11 " + Binary() + " --seed 3 --scene 1 --data-dir " + dir.Folder("recorded") +
+                        " --max-seconds 8 --record " + replay + " --log " + windowedLog +
+                        " 2>/dev/null &\n"
+                        "game=$!\n"
+                        "w=$(xdotool search --sync --name Gearward | head -1)\n"
+                        "sleep 1.5; xdotool mousemove --window $w 270 848 click 1\n"
+                        "sleep 0.5; xdotool key --window $w 4\n"
+                        "sleep 1; xdotool mousemove --window $w 490 180 click 1\n"
+                        "sleep 0.5; xdotool mousemove --window $w 337 180 click 1\n"
+                        "sleep 0.3; xdotool mousemove --window $w 130 470 mousedown 1 mousemove --window $w 200 400 "
+                        "mousemove --window $w 270 370 mouseup 1\n"
+                        "wait $game\n");
+    const RunResult windowed = RunProgram("-a -s '-screen 0 1280x1024x24' sh " + driver, false, "timeout 120 xvfb-run");
+    ASSERT_EQ(windowed.status, 0) << windowed.out;
+    const std::string recorded = dir.Read("windowed.jsonl");
+    ASSERT_NE(recorded.find(R"("event":"render_stats")"), std::string::npos) << "the window drew";
+    EXPECT_NE(recorded.find(R"("event":"tutorial","state":"closed")"), std::string::npos) << "the pointer reached it";
+    EXPECT_NE(recorded.find(R"("event":"paused","on":true)"), std::string::npos);
+    const std::string inputs = dir.Read("run.replay");
+    EXPECT_NE(inputs.find(" key 4\n"), std::string::npos) << inputs;
+
+    const RunResult replayed =
+        RunGearward("--headless --replay " + replay + " --data-dir " + dir.Folder("replayed") + " --log -");
+    ASSERT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_EQ(Without(replayed.out, "render_stats"), Without(recorded, "render_stats"));
 }
 
 TEST(WindowedRun, ScreenshotAtAGameTimeWritesThePortraitWindowAndEnds) {

@@ -69,7 +69,8 @@ bool Engine::Start(int firstScene, std::string& error) {
 void Engine::LoadNow(int index) {
     const SceneDefinition* definition = scenes_->Find(index);
     if (!definition) return;
-    scene_.reset();  // the old scene's OnDestroy handlers run here
+    scene_.reset();                     // the old scene's OnDestroy handlers run here
+    clock_.isGameSpeedApplied = false;  // until the new scene says its play runs
     scene_ = std::make_unique<Scene>(*services_, definition->index, definition->name);
     scene_->BeginBuild();
     definition->build(*scene_);

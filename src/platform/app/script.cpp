@@ -129,7 +129,8 @@ std::optional<Script> Script::Parse(std::string_view text, const std::vector<Scr
 
         const std::size_t given = words.size() - 3;
         if (given != declared->args.size()) {
-            return fail(Quoted(name) + " takes " + ArgumentCount(declared->args.size()) + ", got " + std::to_string(given));
+            return fail(Quoted(name) + " takes " + ArgumentCount(declared->args.size()) + ", got " +
+                        std::to_string(given));
         }
 
         ScriptAction action;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +25,7 @@ namespace {
 // SDL's video state is global: two windows would fight over it.
 bool windowOpen = false;
 
-std::string SdlError(const char* what) {
-    return std::string(what) + " failed: " + SDL_GetError();
-}
+std::string SdlError(const char* what) { return std::string(what) + " failed: " + SDL_GetError(); }
 
 const char* GlString(GLenum name) {
     const GLubyte* s = glGetString(name);
@@ -61,6 +60,27 @@ void AppendBytes(void* context, void* data, int size) {
     out.insert(out.end(), bytes, bytes + size);
 }
 
+// The keys the game knows, from the top row or the keypad.
+std::optional<Key> GameKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_1:
+        case SDLK_KP_1:
+            return Key::Digit1;
+        case SDLK_2:
+        case SDLK_KP_2:
+            return Key::Digit2;
+        case SDLK_4:
+        case SDLK_KP_4:
+            return Key::Digit4;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
@@ -69,8 +89,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     if (settings.width <= 0 || settings.height <= 0) {
-        error = "cannot open a window of " + std::to_string(settings.width) + "x" +
-                std::to_string(settings.height);
+        error = "cannot open a window of " + std::to_string(settings.width) + "x" + std::to_string(settings.height);
         return nullptr;
     }
 
@@ -98,10 +117,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    self->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
-                                         SDL_WINDOW_ALLOW_HIGHDPI);
+    self->window_ =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                         settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (self->window_ == nullptr) {
         error = SdlError("SDL_CreateWindow");
         return nullptr;
@@ -141,41 +159,41 @@ bool Window::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
-        case SDL_QUIT:
-            closeRequested_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.windowID != id) break;
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            case SDL_QUIT:
                 closeRequested_ = true;
-            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                       event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-                // A move to a screen of another density changes pixels, not size.
-                RefreshDrawableSize();
-            }
-            break;
-        case SDL_KEYDOWN:
-            if (event.key.repeat != 0) break;
-            if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-            if (event.key.keysym.sym == SDLK_ESCAPE && onKey) onKey(Key::Escape);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            EmitMouse(event.type == SDL_MOUSEBUTTONDOWN ? PointerSample::Phase::Down : PointerSample::Phase::Up,
-                      event.button.x, event.button.y);
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            EmitMouse(PointerSample::Phase::Move, event.motion.x, event.motion.y);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            EmitFinger(event);
-            break;
-        default:
-            break;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.windowID != id) break;
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    closeRequested_ = true;
+                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                           event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                    // A move to a screen of another density changes pixels, not size.
+                    RefreshDrawableSize();
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat != 0) break;
+                if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                if (const std::optional<Key> key = GameKey(event.key.keysym.sym); key && onKey) onKey(*key);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                EmitMouse(event.type == SDL_MOUSEBUTTONDOWN ? PointerSample::Phase::Down : PointerSample::Phase::Up,
+                          event.button.x, event.button.y);
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                EmitMouse(PointerSample::Phase::Move, event.motion.x, event.motion.y);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                EmitFinger(event);
+                break;
+            default:
+                break;
         }
     }
     return !closeRequested_;
@@ -316,8 +334,7 @@ bool Window::SaveScreenshot(const std::string& path, std::string& error) {
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        error = "cannot save screenshot '" + path + "': " +
-                std::strerror(!written ? writeErrno : errno);
+        error = "cannot save screenshot '" + path + "': " + std::strerror(!written ? writeErrno : errno);
         // Drop the partial file, but never a device or anything else we did not make.
         std::error_code ignored;
         if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);

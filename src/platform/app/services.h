@@ -32,6 +32,10 @@ public:
     const Clock& clock() const { return clock_; }
     // Windowed pacing; headless runs ignore it.
     void SetTargetFrameRate(int framesPerSecond);
+    // 1, 2 or 4, logged as "speed" when it changes; any other value is refused (false).
+    bool SetGameSpeed(int factor);
+    // Whether play runs now, so that the game speed applies.
+    void ApplyGameSpeed(bool isApplied);
     // The drawable size; headless runs keep a fixed one.
     const Screen& screen() const { return screen_; }
     bool isHeadless() const { return headless_; }

@@ -105,9 +105,9 @@ std::errc ParsePortable(std::string_view word, T& value) {
 template <class T>
 void AppendStandard(std::string& out, T value, FloatForm form) {
     std::array<char, 400> buffer{};  // fixed doubles can be long
-    const auto result = form == FloatForm::Fixed
-                            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed)
-                            : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    const auto result = form == FloatForm::Fixed ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                                                 std::chars_format::fixed)
+                                                 : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     out.append(buffer.data(), result.ptr);
 }
 

@@ -6,7 +6,7 @@
 
 namespace gw {
 
-enum class Key { Escape };
+enum class Key { Escape, Space, Digit1, Digit2, Digit4 };
 std::string_view KeyName(Key key);
 std::optional<Key> KeyFromName(std::string_view name);
 

@@ -13,12 +13,22 @@ std::string_view KeyName(Key key) {
     switch (key) {
         case Key::Escape:
             return "escape";
+        case Key::Space:
+            return "space";
+        case Key::Digit1:
+            return "1";
+        case Key::Digit2:
+            return "2";
+        case Key::Digit4:
+            return "4";
     }
     return "unknown";
 }
 
 std::optional<Key> KeyFromName(std::string_view name) {
-    if (name == KeyName(Key::Escape)) return Key::Escape;
+    for (const Key key : {Key::Escape, Key::Space, Key::Digit1, Key::Digit2, Key::Digit4}) {
+        if (name == KeyName(key)) return key;
+    }
     return std::nullopt;
 }
 

@@ -20,7 +20,7 @@ public:
     void Press(Key key) const { onKeyDown.Raise(key); }
 };
 
-// Script action for headless runs: `key NAME` presses the key (`escape`).
+// Script action for headless runs: `key NAME` presses the key (`escape`, `space`, `1`, `2`, `4`).
 void RegisterKeyScriptActions(Engine& engine);
 
 }  // namespace gw

@@ -33,9 +33,8 @@ protected:
         std::string error;
         window_ = Window::Open(WindowSettings{}, error);
         ASSERT_NE(window_, nullptr) << error;
-        dir_ = fs::temp_directory_path() /
-               ("gw_window_test_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("gw_window_test_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
 
@@ -69,8 +68,8 @@ struct Image {
 
     // Always 3 channels, whatever the file holds.
     const unsigned char* At(int x, int y) const {
-        return pixels.get() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(x)) * 3;
+        return pixels.get() +
+               (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     }
 };
 
@@ -139,9 +138,8 @@ TEST_F(WindowTest, ScreenshotIsTopDownRgbOfTheFrame) {
         const char* rgb;
     };
     const Probe probes[] = {
-        {0, 0, "255,0,0"},              {w / 2 - 1, h / 2 - 1, "255,0,0"},
-        {w / 2, 0, "51,102,153"},       {0, h / 2, "51,102,153"},
-        {w - 1, h - 1, "51,102,153"},   {w / 2, h / 2, "51,102,153"},
+        {0, 0, "255,0,0"},        {w / 2 - 1, h / 2 - 1, "255,0,0"}, {w / 2, 0, "51,102,153"},
+        {0, h / 2, "51,102,153"}, {w - 1, h - 1, "51,102,153"},      {w / 2, h / 2, "51,102,153"},
     };
     for (const Probe& p : probes) {
         EXPECT_EQ(Rgb(image.At(p.x, p.y)), p.rgb) << "at " << p.x << "," << p.y;
@@ -290,7 +288,7 @@ TEST_F(WindowTest, CloseAndQuitEndThePump) {
     EXPECT_FALSE(window_->PumpEvents());
 }
 
-TEST_F(WindowTest, EscapeReachesTheKeyCallbackOncePerPress) {
+TEST_F(WindowTest, TheGamesKeysReachTheKeyCallbackOncePerPress) {
     std::vector<Key> keys;
     window_->onKey = [&keys](Key key) { keys.push_back(key); };
     const auto key = [](SDL_Keycode code, Uint8 repeat) {
@@ -304,8 +302,13 @@ TEST_F(WindowTest, EscapeReachesTheKeyCallbackOncePerPress) {
     Push(key(SDLK_ESCAPE, 0));
     Push(key(SDLK_ESCAPE, 1));  // held down
     Push(key(SDLK_a, 0));
+    Push(key(SDLK_SPACE, 0));
+    Push(key(SDLK_1, 0));
+    Push(key(SDLK_KP_2, 0));
+    Push(key(SDLK_4, 0));
+    Push(key(SDLK_3, 0));
     EXPECT_TRUE(window_->PumpEvents()) << "Esc is a key, not a close";
-    EXPECT_EQ(keys, std::vector<Key>{Key::Escape});
+    EXPECT_EQ(keys, (std::vector<Key>{Key::Escape, Key::Space, Key::Digit1, Key::Digit2, Key::Digit4}));
 }
 
 TEST_F(WindowTest, MouseAndTouchBecomeOnePointerFromTheLowerLeft) {
@@ -370,8 +373,7 @@ TEST_F(WindowTest, F11TogglesDesktopFullscreen) {
     key.key.keysym.scancode = SDL_SCANCODE_F11;
     key.key.keysym.sym = SDLK_F11;
     const auto fullscreen = [] {
-        return (SDL_GetWindowFlags(Native()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-               SDL_WINDOW_FULLSCREEN_DESKTOP;
+        return (SDL_GetWindowFlags(Native()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     };
 
     Push(key);

@@ -31,8 +31,8 @@ std::string Portable(T value, FloatForm form) {
 }
 
 // Round numbers, the ends of the ranges, values either side of where fixed and scientific trade places.
-const std::vector<double> kEdges = {0.0,     -0.0,    1.0,     -1.0,    0.1,     0.5,     2.5,   100.0,  1e-5,
-                                    1e-4,    1234.5,  1e15,    1e16,    1e17,    1e21,    1e22,  1e-7,   123456789.0,
+const std::vector<double> kEdges = {0.0,     -0.0,    1.0,     -1.0,     0.1,      0.5,    2.5,    100.0,  1e-5,
+                                    1e-4,    1234.5,  1e15,    1e16,     1e17,     1e21,   1e22,   1e-7,   123456789.0,
                                     3.14159, 1.0 / 3, 2.0 / 3, 16777216, 16777217, 9.5e-8, 5e-324, 1.7e308};
 
 TEST(FloatChars, PortableTextMatchesTheStandardOnEdgeValues) {
@@ -105,9 +105,9 @@ TEST(FloatChars, PortableParsingAcceptsAndRefusesWhatFromCharsDoes) {
         EXPECT_EQ(ParseFloatPortable(c.word, portable), c.expected) << "'" << c.word << "'";
         double standard = -7.0;
         const auto [ptr, ec] = std::from_chars(c.word, c.word + std::char_traits<char>::length(c.word), standard);
-        const std::errc whole = ec != std::errc{} ? ec
+        const std::errc whole = ec != std::errc{}                                        ? ec
                                 : ptr == c.word + std::char_traits<char>::length(c.word) ? std::errc{}
-                                                                                          : std::errc::invalid_argument;
+                                                                                         : std::errc::invalid_argument;
         EXPECT_EQ(whole, c.expected) << "'" << c.word << "' (the standard's own reading)";
         if (c.expected == std::errc{}) {
             EXPECT_EQ(portable, standard) << c.word;

@@ -145,11 +145,12 @@ TEST(KeyScriptAction, PressesTheNamedKeyInTheActiveSceneAndSkipsUnknownOnes) {
     std::vector<Key> keys;
     Subscription listening = KeyInput::Of(run.scene()).onKeyDown.Subscribe([&keys](Key key) { keys.push_back(key); });
     std::string error;
-    auto script = Script::Parse("at 0.1 key escape\nat 0.2 key tab\n", run.engine.scriptActions(), error);
+    auto script = Script::Parse("at 0.1 key escape\nat 0.15 key space\nat 0.2 key tab\nat 0.25 key 4\nat 0.25 key 3\n",
+                                run.engine.scriptActions(), error);
     ASSERT_TRUE(script) << error;
     run.engine.SetScript(std::move(*script));
     run.RunUntil(0.3);
-    EXPECT_EQ(keys, std::vector<Key>{Key::Escape});
+    EXPECT_EQ(keys, (std::vector<Key>{Key::Escape, Key::Space, Key::Digit4}));
     EXPECT_EQ(KeyFromName("escape"), Key::Escape);
     EXPECT_EQ(KeyFromName("Escape"), std::nullopt) << "script words are lower case";
 }
