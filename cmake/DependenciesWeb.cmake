@@ -57,5 +57,5 @@ using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace std
 ")
-include_directories(SYSTEM BEFORE ${CMAKE_BINARY_DIR}/web_compat)
+include_directories(BEFORE SYSTEM ${CMAKE_BINARY_DIR}/web_compat)
 add_compile_options(-Wno-deprecated-experimental-coroutine)

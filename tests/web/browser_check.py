@@ -179,7 +179,9 @@ def serve(site):
 
 
 def comparable(events):
-    return [e for e in events if e.get("event") not in TIMELESS]
+    # The front end names itself in run_started ("windowed" here, "headless" there).
+    return [{k: v for k, v in e.items() if not (e["event"] == "run_started" and k == "mode")}
+            for e in events if e.get("event") not in TIMELESS]
 
 
 def compare(web, native):
@@ -270,19 +272,28 @@ def main():
             print(f"reload: the save was read back ({len(saves[-1]['text'])} bytes)")
 
         if args.busy:
-            busy = urllib.parse.urlencode({"seed": SEED, "scene": 3, "script": "at 1 click TutorialCloseButton\n",
-                                           "max-seconds": 40})
-            page.open(f"{base}?{busy}")
+            # The last level played by the built-in player: the most enemies at once.
+            page.open(f"{base}?seed={SEED}&scene=10&bot=1&max-seconds=60")
+            page.wait_for("the busy level", lambda e: e.get("event") == "scene_loaded" and e.get("index") == 10)
+            page.evaluate("window.gwFrames = []; (function tick(t) { window.gwFrames.push(t);"
+                          " requestAnimationFrame(tick); })(performance.now()); 0")
             page.wait_for("the busy run's end", lambda e: e.get("event") == "run_ended")
+            stamps = page.evaluate("window.gwFrames") or []
             events = page.events()
-            frames = [e["frameMs"] for e in events if e["event"] == "render_stats"]
-            most = max((sum(1 for x in events if x["event"] == "unit_spawned" and x["t"] <= e["t"]) -
-                        sum(1 for x in events if x["event"] == "unit_died" and x["t"] <= e["t"]))
-                       for e in events if e["event"] == "render_stats")
-            steps = events[-1]["frame"] / max(events[-1]["t"], 1e-9)
-            print(f"busy wave: draw ms per frame {min(frames):.1f}..{max(frames):.1f} "
-                  f"(median {sorted(frames)[len(frames) // 2]:.1f}), up to {most} units alive, "
-                  f"{steps:.1f} frames per game second")
+            alive, most, most_at = 0, 0, 0.0
+            for e in events:
+                if e["event"] == "unit_spawned" and not e["title"].endswith("Gear"):
+                    alive += 1
+                elif e["event"] == "unit_died" and e.get("unitType") == "Enemy":
+                    alive -= 1
+                if alive > most:
+                    most, most_at = alive, e["t"]
+            gaps = sorted(b - a for a, b in zip(stamps, stamps[1:]))
+            draws = sorted(e["frameMs"] for e in events if e["event"] == "render_stats")
+            if gaps and draws:
+                print(f"busy wave: {len(gaps)} frames, frame time median {gaps[len(gaps) // 2]:.1f} ms, "
+                      f"95th percentile {gaps[len(gaps) * 95 // 100]:.1f} ms; drawing median "
+                      f"{draws[len(draws) // 2]:.1f} ms; up to {most} enemies at once (t={most_at})")
             page.screenshot(os.path.join(shots, "web-busy.png"))
     finally:
         cdp.close()
