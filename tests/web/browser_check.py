@@ -113,6 +113,8 @@ class Page:
         self.session = cdp.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.call("Runtime.enable")
         self.call("Page.enable")
+        # A phone's screen: touch events reach the page.
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         self.seen = 0
         self.console = []
 
@@ -270,6 +272,23 @@ def main():
             failures.append(f"after a reload the save was not read back: {loaded[:2]}")
         else:
             print(f"reload: the save was read back ({len(saves[-1]['text'])} bytes)")
+
+        # A real touch, through the browser's touch events: the HUD's settings button (top right).
+        touch = urllib.parse.urlencode({"seed": SEED, "scene": 1, "script": "at 2.5 click TutorialCloseButton\n"
+                                                                            "at 30 quit\n"})
+        page.open(f"{base}?{touch}")
+        # Past the tutorial, which only a new record shows.
+        page.wait_for("the first level under way", lambda e: e.get("t", 0) >= 3.5)
+        width = page.evaluate("window.innerWidth")
+        point = {"x": width - 68, "y": 35, "id": 1}
+        page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[point])
+        page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        try:
+            page.wait_for("the settings opened by a touch",
+                          lambda e: e.get("event") == "screen_opened" and e.get("type") == "Settings")
+            print("touch: the settings button opened the settings")
+        except AssertionError as error:
+            failures.append(str(error))
 
         if args.busy:
             # The last level played by the built-in player: the most enemies at once.
