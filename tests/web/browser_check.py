@@ -113,7 +113,12 @@ class Page:
         self.session = cdp.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.call("Runtime.enable")
         self.call("Page.enable")
-        # A phone's screen: touch events reach the page.
+        self.phone(1)
+
+    def phone(self, pixel_ratio):
+        """A portrait phone's screen, the shape the headless game assumes; touch events reach the page."""
+        self.call("Emulation.setDeviceMetricsOverride", width=540, height=960, deviceScaleFactor=pixel_ratio,
+                  mobile=True)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         self.seen = 0
         self.console = []
@@ -198,6 +203,8 @@ def compare(web, native):
     while same_values < same_order and web[same_values] == native[same_values]:
         same_values += 1
     return {"web": len(web), "native": len(native), "sameOrder": same_order, "sameValues": same_values,
+            "firstValueDifference": None if same_values == same_order else
+            {"web": web[same_values], "native": native[same_values]},
             "firstDifference": None if same_order == len(web) == len(native) else
             {"web": web[same_order] if same_order < len(web) else None,
              "native": native[same_order] if same_order < len(native) else None}}
@@ -225,7 +232,7 @@ def main():
     server = serve(args.site)
     base = f"http://127.0.0.1:{server.server_address[1]}/gearward.html"
     profile = tempfile.mkdtemp(prefix="gearward-chromium-")
-    cdp = Cdp(chromium, profile, 540, 960)
+    cdp = Cdp(chromium, profile, 540, 1100)
     failures = []
     try:
         page = Page(cdp)
@@ -289,6 +296,20 @@ def main():
             print("touch: the settings button opened the settings")
         except AssertionError as error:
             failures.append(str(error))
+
+        # A denser screen: the canvas takes its pixels, and follows a resize.
+        page.phone(2)
+        page.open(f"{base}?seed={SEED}&scene=1&max-seconds=60")
+        page.wait_for("the first level", lambda e: e.get("event") == "scene_loaded" and e.get("index") == 1)
+        for width, height in ((540, 960), (480, 800)):
+            page.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=2,
+                      mobile=True)
+            time.sleep(1.5)
+            sizes = page.evaluate("[Module.canvas.width, Module.canvas.height]")
+            print(f"pixel ratio 2, a {width}x{height} page: canvas {sizes[0]}x{sizes[1]}")
+            if sizes != [2 * width, 2 * height]:
+                failures.append(f"at pixel ratio 2 a {width}x{height} page has a {sizes[0]}x{sizes[1]} canvas")
+        page.phone(1)
 
         if args.busy:
             # The last level played by the built-in player: the most enemies at once.
