@@ -84,6 +84,7 @@ const BadQuery kBadQueries[] = {
     {"bot_with_a_value", "?bot=yes", "bot: takes no value or 1, got 'yes'"},
     {"twice", "?seed=1&seed=2", "seed: given more than once"},
     {"twice_once_encoded", "?seed=1&se%65d=2", "seed: given more than once"},
+    {"script_twice", "?script=at+1+quit&script=at+2+quit", "script: given more than once"},
     {"unknown", "?data-dir=/etc", "unknown parameter 'data-dir' (seed, scene, script, bot or max-seconds)"},
     {"an_option_by_name", "?--log=x", "unknown parameter '--log' (seed, scene, script, bot or max-seconds)"},
     {"bad_escape", "?script=at%2", "'script=at%2': a '%' not followed by two hex digits"},
