@@ -20,6 +20,7 @@ namespace {
 constexpr float kFacingSpeed = 0.1f;       // m/s; slower than this keeps the last facing
 constexpr float kMovedEpsilon = 1e-4f;     // m; float noise from parent transforms is below this
 constexpr float kArriveTolerance = 0.05f;  // steering only creeps up on an exact target
+constexpr int kSeparationPasses = 4;
 
 float DistanceXZ(glm::vec3 a, glm::vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -181,20 +182,25 @@ void NavigationWorld::AfterLateUpdate() {
         Crowd::Slot& slot = c.slots[static_cast<std::size_t>(agent->crowdIndex_)];
         slot.position = c.Snap(slot.position + slot.velocity * dt);
     }
-    // Overlapping agents are pushed apart, each half the overlap, in join order.
-    for (std::size_t i = 0; i < agents_.size(); ++i) {
-        if (agents_[i]->crowdIndex_ < 0) continue;
-        Crowd::Slot& a = c.slots[static_cast<std::size_t>(agents_[i]->crowdIndex_)];
-        for (std::size_t j = i + 1; j < agents_.size(); ++j) {
-            if (agents_[j]->crowdIndex_ < 0) continue;
-            Crowd::Slot& b = c.slots[static_cast<std::size_t>(agents_[j]->crowdIndex_)];
-            const float reach = std::max(agents_[i]->radius, 0.0f) + std::max(agents_[j]->radius, 0.0f);
-            const glm::vec3 apart{b.position.x - a.position.x, 0.0f, b.position.z - a.position.z};
-            const float distance = glm::length(apart);
-            if (distance >= reach || distance < 1e-6f) continue;
-            const glm::vec3 push = apart * (0.5f * (reach - distance) / distance);
-            a.position = c.Snap(a.position - push);
-            b.position = c.Snap(b.position + push);
+    // Overlapping agents are pushed apart, each half the overlap, in join order; a few
+    // passes settle a crowd, where one push can make another overlap.
+    for (int pass = 0; pass < kSeparationPasses; ++pass) {
+        for (std::size_t i = 0; i < agents_.size(); ++i) {
+            if (agents_[i]->crowdIndex_ < 0) continue;
+            Crowd::Slot& a = c.slots[static_cast<std::size_t>(agents_[i]->crowdIndex_)];
+            for (std::size_t j = i + 1; j < agents_.size(); ++j) {
+                if (agents_[j]->crowdIndex_ < 0) continue;
+                Crowd::Slot& b = c.slots[static_cast<std::size_t>(agents_[j]->crowdIndex_)];
+                const float reach = std::max(agents_[i]->radius, 0.0f) + std::max(agents_[j]->radius, 0.0f);
+                const glm::vec3 apart{b.position.x - a.position.x, 0.0f, b.position.z - a.position.z};
+                const float distance = glm::length(apart);
+                if (distance >= reach) continue;
+                // Agents on the same spot part along x, the later one to +x: any way apart beats none.
+                const glm::vec3 direction = distance > 1e-6f ? apart / distance : glm::vec3(1.0f, 0.0f, 0.0f);
+                const glm::vec3 push = direction * (0.5f * (reach - distance));
+                a.position = c.Snap(a.position - push);
+                b.position = c.Snap(b.position + push);
+            }
         }
     }
     for (NavMeshAgent* agent : agents_) {
