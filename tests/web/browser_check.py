@@ -312,7 +312,9 @@ def main():
         page.phone(1)
 
         if args.busy:
-            # The last level played by the built-in player: the most enemies at once.
+            # The last level played by the built-in player: the most enemies at once. A tab of its own,
+            # so that nothing from the pages before reaches its console.
+            page = Page(cdp)
             page.open(f"{base}?seed={SEED}&scene=10&bot=1&max-seconds=60")
             page.wait_for("the busy level", lambda e: e.get("event") == "scene_loaded" and e.get("index") == 10)
             page.evaluate("window.gwFrames = []; (function tick(t) { window.gwFrames.push(t);"
