@@ -1,4 +1,5 @@
-// The front ends: the headless loop, the windowed run a frame at a time, and the desktop window's loop.
+// The front ends: the headless loop (plain or replaying), the windowed run a frame at a time and the
+// desktop window's loop, all in fixed steps.
 #include "game_runner.h"
 
 #include <algorithm>
@@ -120,14 +121,16 @@ void Deliver(Engine& engine, const ReplayInput& input) {
 int RunHeadless(Engine& engine, const CommandLine& options, const Replay* replay) {
     StepDriver driver(engine, options.fps, options.maxSeconds);
     std::size_t next = 0;
-    if (replay) {
-        driver.beforeStep = [&](std::int64_t frame) {
-            while (next < replay->inputs.size() && replay->inputs[next].frame <= frame)
-                Deliver(engine, replay->inputs[next++]);
-        };
-    }
+    const auto deliverDue = [&](std::int64_t frame) {
+        while (next < replay->inputs.size() && replay->inputs[next].frame <= frame) {
+            Deliver(engine, replay->inputs[next++]);
+        }
+    };
+    if (replay) driver.beforeStep = deliverDue;
     while (!driver.isOver()) {
         if (replay && engine.clock().frameCount >= replay->endFrame) {
+            // A window closed with input still in its last batch of events took that input first.
+            deliverDue(replay->endFrame);
             driver.End(replay->endReason);
             break;
         }
@@ -281,8 +284,10 @@ bool WindowedRun::Frame(double realSeconds) {
         in.height = window_->DrawableHeight();
         Input(in);
     }
+    // Shot after the first step at or past its time, as drawn right after that step.
     const auto isScreenshotDue = [this] {
-        return options_.screenshotAt && engine_.clock().time >= *options_.screenshotAt;
+        const Clock& clock = engine_.clock();
+        return options_.screenshotAt && clock.frameCount > 0 && clock.time >= *options_.screenshotAt;
     };
     if (!driver_->Advance(realSeconds, isScreenshotDue)) return false;
     drawer_->Draw(engine_, *window_);

@@ -6,7 +6,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-${GW_FUZZ_SECONDS:-60}}
-targets=(fuzz_save_record fuzz_units fuzz_levels fuzz_cards fuzz_script fuzz_command_line)
+targets=(fuzz_save_record fuzz_units fuzz_levels fuzz_cards fuzz_script fuzz_command_line fuzz_replay)
 
 "$top/scripts/install-deps.sh" "$top/scripts/packages.txt" "$top/scripts/packages-fuzz.txt"
 

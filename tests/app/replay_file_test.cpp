@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 8: the end frame must be a whole number no smaller than the last input's, got '8'"},
         BadReplay{"end_without_reason", kHead + "end 3\n", "line 7: expected 'end FRAME REASON'"},
         BadReplay{"input_after_end", kHead + "end 3 quit\n3 key space\n", "line 8: nothing may follow the end line"}),
-    [](const testing::TestParamInfo<BadReplay>& info) { return info.param.label; });
+    [](const auto& testCase) { return std::string(testCase.param.label); });
 
 }  // namespace
 }  // namespace gw

@@ -123,6 +123,8 @@ const std::string kReplayHead = "gearward-replay 1\nseed 1\nscene 0\nfps 60\nspe
 
 TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
     TempDir dir;
+    const std::string hugeReplay = dir.File("huge.replay", kReplayHead);
+    std::filesystem::resize_file(hugeReplay, 64 * 1024 * 1024 + 1);  // sparse: no disk to speak of
     const std::string badScript = dir.File("bad.txt", "at 1 quit\nat 2 jump\n");
     struct Case {
         std::string args;
@@ -139,6 +141,7 @@ TEST(HeadlessRun, BadInputStopsWithStatus2AndSaysWhatIsWrong) {
         {"--headless --log /nonexistent/dir/log.jsonl", "--log"},
         {"--headless --replay " + dir.File("missing.replay"), "--replay: cannot read"},
         {"--headless --replay /dev/zero", "--replay: cannot read /dev/zero: is not a regular file"},
+        {"--headless --replay " + hugeReplay, "huge.replay: file is "},
         {"--headless --replay " + dir.File("bad.replay", "gearward-replay 1\nseed 1\nscene 0\nfps 60\nspeed 3\n"),
          "bad.replay: line 5: speed must be 1, 2 or 4, got '3'"},
         {"--headless --replay " + dir.File("cut.replay", kReplayHead + "0 key space\n"),
@@ -344,6 +347,16 @@ TEST(HeadlessRun, AReplayPlaysItsInputsAtTheirFramesAndEndsWhereItsRunDid) {
     EXPECT_NE(run.out.find(R"({"t":2.4833333,"frame":149,"event":"paused","on":true})"), std::string::npos);
     EXPECT_NE(run.out.find(R"(,"frame":199,"event":"paused","on":false})"), std::string::npos);
     EXPECT_EQ(lines.back(), R"({"t":3.9833333,"frame":239,"event":"run_ended","reason":"window-closed"})");
+
+    // A window closed in the same batch of events as a key took the key first.
+    const RunResult closing = RunGearward("--headless --replay " +
+                                          dir.File("closing.replay",
+                                                   "gearward-replay 1\nseed 1\nscene 1\nfps 60\nspeed 1\n"
+                                                   "physics perception\n0 key 4\nend 0 window-closed\n") +
+                                          " --log -");
+    const std::vector<std::string> last = Lines(closing.out);
+    ASSERT_GE(last.size(), 2u);
+    EXPECT_EQ(last[last.size() - 2], R"({"t":0,"frame":0,"event":"speed","factor":4})");
 }
 
 // A window under a private X server, a scripted pointer and keys, recorded; then the recording replayed headless.
@@ -355,10 +368,12 @@ TEST(WindowedRun, ARecordedRunReplaysHeadlessToTheSameLog) {
     const std::string replay = dir.File("run.replay");
     const std::string windowedLog = dir.File("windowed.jsonl");
     // Window pixels from the top left: the tutorial's button, the HUD's pause and x1, a drag across the ring.
+    // No session bus under the private server: libdbus would leak the failed connection SDL tries.
     const std::string driver = dir.File(
-        "drive.sh", "SDL_VIDEODRIVER=x11 " + Binary() + " --seed 3 --scene 1 --data-dir " + dir.Folder("recorded") +
-                        " --max-seconds 8 --record " + replay + " --log " + windowedLog +
-                        " 2>/dev/null &\n"
+        "drive.sh", "SDL_VIDEODRIVER=x11 DBUS_SESSION_BUS_ADDRESS=disabled: " + Binary() +
+                        " --seed 3 --scene 1 --data-dir " + dir.Folder("recorded") + " --max-seconds 8 --record " +
+                        replay + " --log " + windowedLog + " 2>" + dir.File("windowed.err") +
+                        " &\n"
                         "game=$!\n"
                         "w=$(xdotool search --sync --name Gearward | head -1)\n"
                         "sleep 1.5; xdotool mousemove --window $w 270 848 click 1\n"
@@ -369,13 +384,14 @@ TEST(WindowedRun, ARecordedRunReplaysHeadlessToTheSameLog) {
                         "mousemove --window $w 270 370 mouseup 1\n"
                         "wait $game\n");
     const RunResult windowed = RunProgram("-a -s '-screen 0 1280x1024x24' sh " + driver, false, "timeout 120 xvfb-run");
-    ASSERT_EQ(windowed.status, 0) << windowed.out;
+    ASSERT_EQ(windowed.status, 0) << windowed.out << dir.Read("windowed.err");
     const std::string recorded = dir.Read("windowed.jsonl");
     ASSERT_NE(recorded.find(R"("event":"render_stats")"), std::string::npos) << "the window drew";
-    EXPECT_NE(recorded.find(R"("event":"tutorial","state":"closed")"), std::string::npos) << "the pointer reached it";
-    EXPECT_NE(recorded.find(R"("event":"paused","on":true)"), std::string::npos);
+    // What the clicks hit depends on how fast the machine runs the window; that they were recorded does not.
     const std::string inputs = dir.Read("run.replay");
-    EXPECT_NE(inputs.find(" key 4\n"), std::string::npos) << inputs;
+    for (const char* recordedInput : {" press ", " move ", " release ", " key 4\n"}) {
+        EXPECT_NE(inputs.find(recordedInput), std::string::npos) << recordedInput << "\n" << inputs;
+    }
 
     const RunResult replayed =
         RunGearward("--headless --replay " + replay + " --data-dir " + dir.Folder("replayed") + " --log -");

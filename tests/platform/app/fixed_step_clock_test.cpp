@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "platform/app/fixed_step_clock.h"
@@ -31,6 +32,8 @@ struct StepCase {
     std::vector<int> steps;
 };
 
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
+
 class FixedStepClockTest : public testing::TestWithParam<StepCase> {};
 
 TEST_P(FixedStepClockTest, RealTimeGivesTheseStepsPerFrame) {
@@ -52,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"AStallAtSpeed4IsCappedAtTheSameRealTime", {2.0, kStep}, 4, {60, 4}},
         StepCase{"NoTimeOrBadTimeGivesNoStep", {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}, 1, {0, 0, 0}},
         StepCase{"AHairShortFrameStillSteps", {kStep - 1e-9, kStep - 1e-9}, 1, {1, 1}}),
-    [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FixedStepClock, ASpeedChangeMidFrameChargesEachStepAtItsOwnSpeed) {
     FixedStepClock clock(kStep, kMaxLag);
