@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (WebAssembly) into build/web/site and serves it on 127.0.0.1.
 # Usage: scripts/web.sh [--build-only] [PORT]   (default port 8018)
-# The first run installs emscripten and builds SDL2, SDL2_mixer and Recast/Detour from
-# their Debian sources into build/web-deps; later runs reuse them.
+# The first run installs emscripten and builds SDL2 and SDL2_mixer (WAV only: the game's
+# sounds are made in memory) from their Debian sources into build/web-deps; later runs reuse
+# them. The browser build goes without Bullet (a reference for native tests) and Detour
+# (its Debian source is not on the archive here): see the web preset.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 serve=1
@@ -40,10 +42,14 @@ fetch_source() {  # package, folder glob
   compgen -G "$deps/src/$glob/" >/dev/null && return 0
   if ! apt-get source --print-uris "$pkg" >/dev/null 2>&1; then
     local list=/etc/apt/sources.list.d/gearward-deb-src.sources
+    local archive=/etc/apt/sources.list.d/debian.sources
     local sudo_cmd=()
     [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-    sed -n '/^Types:/,/^$/p' /etc/apt/sources.list.d/debian.sources | sed 's/^Types:.*/Types: deb-src/' |
-      "${sudo_cmd[@]}" tee "$list" >/dev/null
+    if [[ ! -f "$archive" ]]; then
+      echo "web.sh: apt-get source $pkg needs a deb-src line for your Debian archive (no $archive to copy)" >&2
+      exit 1
+    fi
+    sed -n '/^Types:/,/^$/p' "$archive" | sed 's/^Types:.*/Types: deb-src/' | "${sudo_cmd[@]}" tee "$list" >/dev/null
     "${sudo_cmd[@]}" apt-get update -qq
   fi
   (cd "$deps/src" && apt-get source -qq "$pkg" >/dev/null)
@@ -67,7 +73,7 @@ build_dep() {  # name, source dir, cmake options...
 build_dep sdl2 "$(srcdir 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 build_dep sdl2-mixer "$(srcdir 'libsdl2-mixer-2*')" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_OGG=OFF
+  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF
 
 # The header-only libraries, each folder on its own: the wasm compiler must not see /usr/include whole.
 mkdir -p "$deps/include"
