@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "content/bot/bot.h"
+#include "platform/base/float_chars.h"
 #include "platform/base/text_excerpt.h"
 
 namespace gw {
@@ -15,9 +16,13 @@ namespace {
 
 template <class T>
 bool ParseWhole(std::string_view word, T& value) {
-    const char* last = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), last, value);
-    return ec == std::errc{} && ptr == last;
+    if constexpr (std::is_floating_point_v<T>) {
+        return ParseFloat(word, value) == std::errc{};
+    } else {
+        const char* last = word.data() + word.size();
+        const auto [ptr, ec] = std::from_chars(word.data(), last, value);
+        return ec == std::errc{} && ptr == last;
+    }
 }
 
 std::string Got(std::string_view value) { return ", got '" + Excerpt(value) + "'"; }

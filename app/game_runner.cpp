@@ -1,4 +1,5 @@
-// The front ends: the headless loop (plain or replaying) and the windowed loop, both in fixed steps.
+// The front ends: the headless loop (plain or replaying), the windowed run a frame at a time and the
+// desktop window's loop, all in fixed steps.
 #include "game_runner.h"
 
 #include <algorithm>
@@ -138,6 +139,62 @@ int RunHeadless(Engine& engine, const CommandLine& options, const Replay* replay
     return Finish(engine, driver, 0);
 }
 
+ReplayInput::Kind PointerKind(PointerSample::Phase phase) {
+    switch (phase) {
+        case PointerSample::Phase::Down:
+            return ReplayInput::Kind::Press;
+        case PointerSample::Phase::Move:
+            return ReplayInput::Kind::Move;
+        case PointerSample::Phase::Up:
+            break;
+    }
+    return ReplayInput::Kind::Release;
+}
+
+int RunWindowed(Engine& engine, const CommandLine& options, ReplayRecorder* recorder) {
+    WindowedRun run(engine, options, recorder);
+    if (!run.Open(WindowSettings{})) return run.Finish();
+    using SteadyClock = std::chrono::steady_clock;
+    auto last = SteadyClock::now();
+    double elapsed = 0.0;
+    while (run.Frame(elapsed)) {
+        // Drawing is paced on its own; the steps follow the real time that passed.
+        const int fps = engine.clock().targetFrameRate > 0 ? engine.clock().targetFrameRate : 120;
+        std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
+        const auto now = SteadyClock::now();
+        elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+    return run.Finish();
+}
+
+}  // namespace
+
+// The replay's settings stand in for the options they replace.
+bool LoadReplay(const std::string& path, Replay& replay, CommandLine& options, std::string& error) {
+    FileReadError readError;
+    const std::optional<std::string> text = ReadRegularFile(path, kMaxReplayBytes, readError);
+    if (!text) {
+        error = "--replay: cannot read " + readError.message;
+        return false;
+    }
+    std::string parseError;
+    auto parsed = ParseReplay(*text, parseError);
+    if (!parsed) {
+        error = path + ": " + parseError;
+        return false;
+    }
+    replay = std::move(*parsed);
+    const ReplaySettings& s = replay.settings;
+    options.seed = s.seed;
+    options.scene = s.scene;
+    options.fps = s.fps;
+    options.speed = s.speed;
+    options.physics = s.physics;
+    options.maxSeconds = s.maxSeconds;
+    return true;
+}
+
 // Draws the 3D scene, then its UI, and reports the cost once a second of game time.
 class FrameDrawer {
 public:
@@ -171,124 +228,95 @@ private:
     double nextReport_ = 0.0;
 };
 
-ReplayInput::Kind PointerKind(PointerSample::Phase phase) {
-    switch (phase) {
-        case PointerSample::Phase::Down:
-            return ReplayInput::Kind::Press;
-        case PointerSample::Phase::Move:
-            return ReplayInput::Kind::Move;
-        case PointerSample::Phase::Up:
-            break;
-    }
-    return ReplayInput::Kind::Release;
-}
+WindowedRun::WindowedRun(Engine& engine, const CommandLine& options, ReplayRecorder* recorder)
+    : engine_(engine), options_(options), recorder_(recorder) {}
 
-int RunWindowed(Engine& engine, const CommandLine& options, ReplayRecorder* recorder) {
+WindowedRun::~WindowedRun() = default;
+
+bool WindowedRun::Open(const WindowSettings& settings) {
     std::string error;
-    auto window = Window::Open(WindowSettings{}, error);
-    if (!window) return Fail(1, "cannot open the window: " + error);
-    std::fprintf(stderr, "gearward: %s\n", window->Describe().c_str());
-    FrameDrawer drawer;
-    if (!drawer.Init(engine, error)) return Fail(1, "cannot start the renderer: " + error);
-
-    // Every input goes in between steps, as a replay puts it back.
-    const auto input = [&engine, recorder](ReplayInput in) {
-        in.frame = engine.clock().frameCount;
-        if (recorder) recorder->Record(in);
-        Deliver(engine, in);
-    };
-    window->onPointer = [&input](const PointerSample& sample) {
+    window_ = Window::Open(settings, error);
+    if (!window_) {
+        status_ = Fail(1, "cannot open the window: " + error);
+        return false;
+    }
+    std::fprintf(stderr, "gearward: %s\n", window_->Describe().c_str());
+    drawer_ = std::make_unique<FrameDrawer>();
+    if (!drawer_->Init(engine_, error)) {
+        status_ = Fail(1, "cannot start the renderer: " + error);
+        return false;
+    }
+    window_->onPointer = [this](const PointerSample& sample) {
         ReplayInput in;
         in.kind = PointerKind(sample.phase);
         in.x = sample.x;
         in.y = sample.y;
-        input(in);
+        Input(in);
     };
-    window->onKey = [&input](Key key) {
+    window_->onKey = [this](Key key) {
         ReplayInput in;
         in.kind = ReplayInput::Kind::Key;
         in.key = key;
-        input(in);
+        Input(in);
     };
-
-    StepDriver driver(engine, options.fps, options.maxSeconds);
-    using SteadyClock = std::chrono::steady_clock;
-    auto last = SteadyClock::now();
-    double elapsed = 0.0;
-    int status = 0;
-    // Shot after the first step at or past its time, as drawn right after that step.
-    const auto isScreenshotDue = [&] {
-        const Clock& clock = engine.clock();
-        return options.screenshotAt && clock.frameCount > 0 && clock.time >= *options.screenshotAt;
-    };
-    while (true) {
-        if (!window->PumpEvents()) {
-            driver.End("window-closed");
-            break;
-        }
-        const Screen& screen = engine.screen();
-        if (screen.width != window->DrawableWidth() || screen.height != window->DrawableHeight()) {
-            ReplayInput in;
-            in.kind = ReplayInput::Kind::Screen;
-            in.width = window->DrawableWidth();
-            in.height = window->DrawableHeight();
-            input(in);
-        }
-        if (!driver.Advance(elapsed, isScreenshotDue)) break;
-        drawer.Draw(engine, *window);
-        if (isScreenshotDue()) {
-            if (!window->SaveScreenshot(options.screenshotPath, error)) status = Fail(1, "--screenshot: " + error);
-            driver.End("screenshot");
-            break;
-        }
-        window->EndFrame();
-
-        // Drawing is paced on its own; the steps follow the real time that passed.
-        const int fps = engine.clock().targetFrameRate > 0 ? engine.clock().targetFrameRate : 120;
-        std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
-        const auto now = SteadyClock::now();
-        elapsed = std::chrono::duration<double>(now - last).count();
-        last = now;
-    }
-    // The replay ends where this run did: before the step that did not run.
-    if (recorder && !recorder->Close(engine.clock().frameCount, driver.endReason(), error) && status == 0) {
-        status = Fail(1, "--record: " + error);
-    }
-    return Finish(engine, driver, status);
-}
-
-}  // namespace
-
-// The replay's settings stand in for the options they replace.
-bool LoadReplay(const std::string& path, Replay& replay, CommandLine& options, std::string& error) {
-    FileReadError readError;
-    const std::optional<std::string> text = ReadRegularFile(path, kMaxReplayBytes, readError);
-    if (!text) {
-        error = "--replay: cannot read " + readError.message;
-        return false;
-    }
-    std::string parseError;
-    auto parsed = ParseReplay(*text, parseError);
-    if (!parsed) {
-        error = path + ": " + parseError;
-        return false;
-    }
-    replay = std::move(*parsed);
-    const ReplaySettings& s = replay.settings;
-    options.seed = s.seed;
-    options.scene = s.scene;
-    options.fps = s.fps;
-    options.speed = s.speed;
-    options.physics = s.physics;
-    options.maxSeconds = s.maxSeconds;
+    driver_ = std::make_unique<StepDriver>(engine_, options_.fps, options_.maxSeconds);
     return true;
 }
 
-int RunGame(const CommandLine& given) {
-    CommandLine options = given;
+// Every input goes in between steps, as a replay puts it back.
+void WindowedRun::Input(ReplayInput in) {
+    in.frame = engine_.clock().frameCount;
+    if (recorder_) recorder_->Record(in);
+    Deliver(engine_, in);
+}
+
+bool WindowedRun::Frame(double realSeconds) {
+    if (!driver_ || driver_->isOver()) return false;
+    if (!window_->PumpEvents()) {
+        driver_->End("window-closed");
+        return false;
+    }
+    const Screen& screen = engine_.screen();
+    if (screen.width != window_->DrawableWidth() || screen.height != window_->DrawableHeight()) {
+        ReplayInput in;
+        in.kind = ReplayInput::Kind::Screen;
+        in.width = window_->DrawableWidth();
+        in.height = window_->DrawableHeight();
+        Input(in);
+    }
+    // Shot after the first step at or past its time, as drawn right after that step.
+    const auto isScreenshotDue = [this] {
+        const Clock& clock = engine_.clock();
+        return options_.screenshotAt && clock.frameCount > 0 && clock.time >= *options_.screenshotAt;
+    };
+    if (!driver_->Advance(realSeconds, isScreenshotDue)) return false;
+    drawer_->Draw(engine_, *window_);
+    if (isScreenshotDue()) {
+        std::string error;
+        if (!window_->SaveScreenshot(options_.screenshotPath, error)) status_ = Fail(1, "--screenshot: " + error);
+        driver_->End("screenshot");
+        return false;
+    }
+    window_->EndFrame();
+    return true;
+}
+
+int WindowedRun::Finish() {
+    if (!driver_) return status_;
     std::string error;
-    Replay replay;
-    if (!options.replayPath.empty() && !LoadReplay(options.replayPath, replay, options, error)) return Fail(2, error);
+    // The replay ends where this run did: before the step that did not run.
+    if (recorder_ && !recorder_->Close(engine_.clock().frameCount, driver_->endReason(), error) && status_ == 0) {
+        status_ = Fail(1, "--record: " + error);
+    }
+    return ::gw::Finish(engine_, *driver_, status_);
+}
+
+std::unique_ptr<Engine> StartGame(const CommandLine& options, ReplayRecorder* recorder, int& status) {
+    const auto failed = [&status](int code, const std::string& message) {
+        status = Fail(code, message);
+        return nullptr;
+    };
+    std::string error;
     const std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
     std::fprintf(stderr, "gearward: seed %llu\n", static_cast<unsigned long long>(seed));
 
@@ -299,38 +327,49 @@ int RunGame(const CommandLine& given) {
     settings.physicsBackend = options.physics;
     std::string noUserFolder;
     if (settings.dataDir.empty() && !options.headless) settings.dataDir = DataFolder::UserRoot(noUserFolder);
-    Engine engine(settings);
+    auto engine = std::make_unique<Engine>(settings);
 
-    if (!options.logPath.empty() && !engine.eventLog().Open(options.logPath, error)) {
-        return Fail(2, "--log: " + error);
-    }
-    ReplayRecorder recorder;
+    if (!options.logPath.empty() && !engine->eventLog().Open(options.logPath, error))
+        return failed(2, "--log: " + error);
     const ReplaySettings recorded{seed, options.scene, options.fps, options.speed, options.physics, options.maxSeconds};
-    if (!options.recordPath.empty() && !recorder.Open(options.recordPath, recorded, error)) {
-        return Fail(2, "--record: " + error);
+    if (recorder && !options.recordPath.empty() && !recorder->Open(options.recordPath, recorded, error)) {
+        return failed(2, "--record: " + error);
     }
-    RegisterPointerScriptActions(engine);
-    RegisterKeyScriptActions(engine);
+    RegisterPointerScriptActions(*engine);
+    RegisterKeyScriptActions(*engine);
     std::string contentDir;
-    if (const int status = FindContent(options, contentDir, error)) return Fail(status, error);
-    if (!RegisterGame(engine, contentDir, error)) return Fail(1, "broken content: " + error);
-    if (options.bot) EnableBot(engine, options.botPolicy);
-    if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, engine, error)) return Fail(2, error);
+    if (const int code = FindContent(options, contentDir, error)) return failed(code, error);
+    if (!RegisterGame(*engine, contentDir, error)) return failed(1, "broken content: " + error);
+    if (options.bot) EnableBot(*engine, options.botPolicy);
+    if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, *engine, error)) return failed(2, error);
 
     const bool isReplay = !options.replayPath.empty();
-    engine.eventLog().SetFrame(0.0, 0);
-    engine.eventLog().Write("run_started", {{"seed", seed},
-                                            {"mode", isReplay           ? "replay"
-                                                     : options.headless ? "headless"
-                                                                        : "windowed"}});
+    engine->eventLog().SetFrame(0.0, 0);
+    engine->eventLog().Write("run_started", {{"seed", seed},
+                                             {"mode", isReplay           ? "replay"
+                                                      : options.headless ? "headless"
+                                                                         : "windowed"}});
     if (!noUserFolder.empty()) {
-        engine.log().Warning("no per-user data folder (" + noUserFolder +
-                             "): progress is kept in memory and lost when the game ends; use --data-dir DIR");
+        engine->log().Warning("no per-user data folder (" + noUserFolder +
+                              "): progress is kept in memory and lost when the game ends; use --data-dir DIR");
     }
-    engine.services().SetGameSpeed(options.speed);
-    if (!engine.Start(options.scene, error)) return Fail(2, "--scene: " + error);
-    if (options.headless) return RunHeadless(engine, options, isReplay ? &replay : nullptr);
-    return RunWindowed(engine, options, recorder.isOpen() ? &recorder : nullptr);
+    engine->services().SetGameSpeed(options.speed);
+    if (!engine->Start(options.scene, error)) return failed(2, "--scene: " + error);
+    status = 0;
+    return engine;
+}
+
+int RunGame(const CommandLine& given) {
+    CommandLine options = given;
+    std::string error;
+    Replay replay;
+    if (!options.replayPath.empty() && !LoadReplay(options.replayPath, replay, options, error)) return Fail(2, error);
+    ReplayRecorder recorder;
+    int status = 0;
+    const std::unique_ptr<Engine> engine = StartGame(options, &recorder, status);
+    if (!engine) return status;
+    if (options.headless) return RunHeadless(*engine, options, options.replayPath.empty() ? nullptr : &replay);
+    return RunWindowed(*engine, options, recorder.isOpen() ? &recorder : nullptr);
 }
 
 }  // namespace gw

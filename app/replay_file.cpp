@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/base/float_chars.h"
 #include "platform/base/text_excerpt.h"
 
 namespace gw {
@@ -28,23 +29,23 @@ std::vector<std::string_view> SplitSpaces(std::string_view line) {
 
 template <class T>
 bool ParseWhole(std::string_view word, T& value) {
-    const char* last = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), last, value);
-    return ec == std::errc{} && ptr == last;
+    if constexpr (std::is_floating_point_v<T>) {
+        return ParseFloat(word, value) == std::errc{};
+    } else {
+        const char* last = word.data() + word.size();
+        const auto [ptr, ec] = std::from_chars(word.data(), last, value);
+        return ec == std::errc{} && ptr == last;
+    }
 }
 
 bool ParseFinite(std::string_view word, float& value) { return ParseWhole(word, value) && std::isfinite(value); }
 
-std::string Number(double value) {
-    char text[32];
-    const auto [ptr, ec] = std::to_chars(text, text + sizeof text, value);
-    return ec == std::errc{} ? std::string(text, ptr) : "0";
-}
-
-std::string Number(float value) {
-    char text[32];
-    const auto [ptr, ec] = std::to_chars(text, text + sizeof text, value);  // shortest text that reads back exactly
-    return ec == std::errc{} ? std::string(text, ptr) : "0";
+// The shortest text that reads back exactly.
+template <class T>
+std::string Number(T value) {
+    std::string text;
+    AppendFloat(text, value);
+    return text;
 }
 
 const char* KindName(ReplayInput::Kind kind) {

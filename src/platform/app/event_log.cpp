@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/float_chars.h"
+
 namespace gw {
 namespace {
 
@@ -15,6 +17,7 @@ constexpr std::size_t kFileBufferSize = 1 << 16;
 
 template <class T>
 void AppendChars(std::string& out, T value) {
+    static_assert(std::is_integral_v<T>, "floating point goes through AppendFloat");
     std::array<char, 32> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     out.append(buffer.data(), result.ptr);
@@ -26,9 +29,9 @@ void AppendNumber(std::string& out, double value) {
     if (!std::isfinite(value)) {
         out += "null";
     } else if (std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())) {
-        AppendChars(out, static_cast<float>(value));
+        AppendFloat(out, static_cast<float>(value));
     } else {
-        AppendChars(out, value);
+        AppendFloat(out, value);
     }
 }
 

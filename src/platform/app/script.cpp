@@ -6,6 +6,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/base/float_chars.h"
 #include "platform/base/text_excerpt.h"
 
 namespace gw {
@@ -32,10 +33,14 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 // from_chars over the whole word; never looks at the locale.
 template <class T>
 std::errc ParseWhole(std::string_view word, T& value) {
-    const char* last = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), last, value);
-    if (ec != std::errc{}) return ec;
-    return ptr == last ? std::errc{} : std::errc::invalid_argument;
+    if constexpr (std::is_floating_point_v<T>) {
+        return ParseFloat(word, value);
+    } else {
+        const char* last = word.data() + word.size();
+        const auto [ptr, ec] = std::from_chars(word.data(), last, value);
+        if (ec != std::errc{}) return ec;
+        return ptr == last ? std::errc{} : std::errc::invalid_argument;
+    }
 }
 
 const ScriptActionSpec* FindAction(const std::vector<ScriptActionSpec>& actions, std::string_view name) {
@@ -124,7 +129,8 @@ std::optional<Script> Script::Parse(std::string_view text, const std::vector<Scr
 
         const std::size_t given = words.size() - 3;
         if (given != declared->args.size()) {
-            return fail(Quoted(name) + " takes " + ArgumentCount(declared->args.size()) + ", got " + std::to_string(given));
+            return fail(Quoted(name) + " takes " + ArgumentCount(declared->args.size()) + ", got " +
+                        std::to_string(given));
         }
 
         ScriptAction action;

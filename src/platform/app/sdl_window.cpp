@@ -1,11 +1,13 @@
-// The window on SDL2 with an OpenGL ES 3.0 context through libepoxy.
+// The window on SDL2 with an OpenGL ES 3.0 context (libepoxy on the desktop, WebGL 2 in the browser).
 #include "platform/app/window.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 #include <stb_image_write.h>
 
 #include <cerrno>
@@ -34,6 +36,7 @@ const char* GlString(GLenum name) {
 // when a window closes strands it (a leak report per window under ASan).
 // Keeping the driver mapped until exit makes reopening cheap and clean.
 void PinGlDriver() {
+#ifndef __EMSCRIPTEN__
     static bool pinned = false;
     if (pinned) return;
     pinned = true;
@@ -48,6 +51,7 @@ void PinGlDriver() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -131,7 +135,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     PinGlDriver();
     // Desktop-only calls abort in an ES context, so refuse anything else.
-    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
+    if (!IsGlEs3OrLater()) {
         error = std::string("got ") + GlString(GL_VERSION) + ", not OpenGL ES 3.0 or later";
         return nullptr;
     }

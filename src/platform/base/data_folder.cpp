@@ -173,6 +173,7 @@ bool DataFolder::WriteAllText(const std::string& name, const std::string& text, 
         ::fsync(dir);
         ::close(dir);
     }
+    if (afterWrite_) afterWrite_();
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,6 +46,9 @@ public:
     // Marks a file whose contents the reader could not take, so the next write
     // keeps it rather than writing over it.
     void SetKeptOnNextWrite(const std::string& name, bool isKept);
+    // Runs after each write that reached the folder: the browser then copies
+    // the folder, whole and settled, into its persistent storage.
+    void SetAfterWrite(std::function<void()> afterWrite) { afterWrite_ = std::move(afterWrite); }
 
 private:
     bool KeepAside(const std::string& name, std::string& error, std::string* keptAs);
@@ -53,6 +57,7 @@ private:
     std::string root_;
     std::map<std::string, std::string> memory_;
     std::set<std::string> kept_;
+    std::function<void()> afterWrite_;
 };
 
 }  // namespace gw

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/base/float_chars.h"
+
 namespace gw {
 
 std::string PlainNumber(float value) {
@@ -14,8 +16,9 @@ std::string PlainNumber(float value) {
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole);
         return std::string(buffer, result.ptr);
     }
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
+    std::string text;
+    AppendFloat(text, value, FloatForm::Fixed);
+    return text;
 }
 
 }  // namespace gw

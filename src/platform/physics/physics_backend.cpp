@@ -28,8 +28,11 @@ void PhysicsBackend::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> dir
     }
 }
 
-std::unique_ptr<PhysicsBackend> MakePhysicsBackend(PhysicsBackendKind kind) {
-    return kind == PhysicsBackendKind::Bullet ? MakeBulletBackend() : MakePerceptionBackend();
+std::unique_ptr<PhysicsBackend> MakePhysicsBackend([[maybe_unused]] PhysicsBackendKind kind) {
+#if GW_WITH_BULLET
+    if (kind == PhysicsBackendKind::Bullet) return MakeBulletBackend();
+#endif
+    return MakePerceptionBackend();
 }
 
 std::string_view NameOf(PhysicsBackendKind kind) {
@@ -38,7 +41,8 @@ std::string_view NameOf(PhysicsBackendKind kind) {
 
 std::optional<PhysicsBackendKind> PhysicsBackendNamed(std::string_view name) {
     if (name == "perception") return PhysicsBackendKind::Perception;
-    if (name == "bullet") return PhysicsBackendKind::Bullet;
+    // A build without Bullet does not offer it, so it is never picked by mistake.
+    if (name == "bullet" && GW_WITH_BULLET) return PhysicsBackendKind::Bullet;
     return std::nullopt;
 }
 

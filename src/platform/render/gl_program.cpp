@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 namespace gw {
 namespace {

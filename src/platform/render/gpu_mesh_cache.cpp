@@ -1,7 +1,7 @@
 // Mesh uploads: change detection, content sharing and release of dead meshes' buffers.
 #include "platform/render/gpu_mesh_cache.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <cstring>
 #include <utility>

@@ -1,7 +1,7 @@
 // The OpenGL ES 3.0 scene renderer: gathering, instanced batches, sorting and the draw passes.
 #include "platform/render/scene_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <SDL.h>
 
@@ -919,7 +919,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
         error = "cannot create the scene renderer: no current OpenGL context (open the Window first)";
         return nullptr;
     }
-    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
+    if (!IsGlEs3OrLater()) {
         error = "cannot create the scene renderer: the current context is not OpenGL ES 3.0 or later";
         return nullptr;
     }

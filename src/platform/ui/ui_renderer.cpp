@@ -1,7 +1,7 @@
 // The UI pass: atlas building, vertex batching and the one shader.
 #include "platform/ui/ui_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <stb_rect_pack.h>
 

@@ -159,6 +159,23 @@ TEST_F(DataFolderOnDisk, AKeptFileThatCannotMoveAsideIsNotWrittenOver) {
     EXPECT_EQ(names, (std::vector<std::string>{"save.json", "save.json.broken"}));
 }
 
+// The browser stores the folder after each write: what it stores must be the settled file, and
+// only a write that happened may trigger it.
+TEST_F(DataFolderOnDisk, TheAfterWriteHookSeesEachFinishedWriteAndNoFailedOne) {
+    std::vector<std::string> seen;
+    folder.SetAfterWrite([&] { seen.push_back(dir.Read("save.json")); });
+    ASSERT_TRUE(folder.WriteAllText("save.json", "one", error)) << error;
+    ASSERT_TRUE(folder.WriteAllText("save.json", "two", error)) << error;
+    {
+        const test::FileSizeLimit full(2);
+        EXPECT_FALSE(folder.WriteAllText("save.json", "a longer text that does not fit", error));
+    }
+    fs::create_directories(dir.File("save.json.broken/blocker"));
+    folder.SetKeptOnNextWrite("save.json", true);
+    EXPECT_FALSE(folder.WriteAllText("save.json", "defaults", error));
+    EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
+}
+
 TEST_F(DataFolderOnDisk, ExistsIsFalseOnlyWhenNothingIsThere) {
     fs::create_symlink("loop", dir.File("loop"));
     dir.Write("file", "x");
