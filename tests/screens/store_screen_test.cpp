@@ -274,13 +274,13 @@ TEST_F(StoreScreenTest, ShowsTheComingWaveWithAnIconAndACountPerKind) {
     WavePreviewView& preview = *Store().wavePreview;
     const LevelController& level = play.Find<LevelController>();
     ASSERT_EQ(level.currentLevelWave, 1);
-    ASSERT_EQ(level.currentLevel->waves[1].unitsAmount, 20) << "the shipped second wave: twenty grunts";
+    ASSERT_EQ(level.currentLevel->waves[1].unitsAmount, 16) << "the shipped second wave: sixteen grunts";
     ASSERT_EQ(preview.entries.size(), 1u);
     EXPECT_EQ(preview.entries[0]->iconImage->sprite, "EnemyGrunt");
-    EXPECT_EQ(preview.entries[0]->countText->text, "\u00d720");
+    EXPECT_EQ(preview.entries[0]->countText->text, "\u00d716");
     const auto logged = Lines("\"wave_preview\"");
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find(R"("wave":1,"units":"grunt:20")"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(R"("wave":1,"units":"grunt:16")"), std::string::npos) << logged[0];
 
     // Shown again for a mixed wave, the row is replaced and centred.
     WaveModel mixed;
