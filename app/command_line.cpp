@@ -2,28 +2,16 @@
 #include "command_line.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <system_error>
 
 #include "content/bot/bot.h"
-#include "platform/base/float_chars.h"
+#include "platform/base/number_word.h"
 #include "platform/base/text_excerpt.h"
 
 namespace gw {
 namespace {
-
-template <class T>
-bool ParseWhole(std::string_view word, T& value) {
-    if constexpr (std::is_floating_point_v<T>) {
-        return ParseFloat(word, value) == std::errc{};
-    } else {
-        const char* last = word.data() + word.size();
-        const auto [ptr, ec] = std::from_chars(word.data(), last, value);
-        return ec == std::errc{} && ptr == last;
-    }
-}
 
 std::string Got(std::string_view value) { return ", got '" + Excerpt(value) + "'"; }
 
@@ -45,14 +33,14 @@ const Option kOptions[] = {
     {"--fps", true,
      [](CommandLine& o, std::string_view v) {
          int fps = 0;
-         if (!ParseWhole(v, fps) || fps < 1 || fps > 1000) return "expected an integer from 1 to 1000" + Got(v);
+         if (!ReadWhole(v, fps) || fps < 1 || fps > 1000) return "expected an integer from 1 to 1000" + Got(v);
          o.fps = fps;
          return std::string();
      }},
     {"--seed", true,
      [](CommandLine& o, std::string_view v) {
          std::uint64_t seed = 0;
-         if (!ParseWhole(v, seed)) return "expected an unsigned 64-bit integer" + Got(v);
+         if (!ReadWhole(v, seed)) return "expected an unsigned 64-bit integer" + Got(v);
          o.seed = seed;
          return std::string();
      }},
@@ -69,7 +57,7 @@ const Option kOptions[] = {
     {"--scene", true,
      [](CommandLine& o, std::string_view v) {
          int scene = 0;
-         if (!ParseWhole(v, scene) || scene < 0) return "expected an integer >= 0" + Got(v);
+         if (!ReadWhole(v, scene) || scene < 0) return "expected an integer >= 0" + Got(v);
          o.scene = scene;
          return std::string();
      }},
@@ -97,7 +85,7 @@ const Option kOptions[] = {
     {"--max-seconds", true,
      [](CommandLine& o, std::string_view v) {
          double seconds = 0.0;
-         if (!ParseWhole(v, seconds) || !std::isfinite(seconds) || !(seconds > 0.0)) {
+         if (!ReadWhole(v, seconds) || !std::isfinite(seconds) || !(seconds > 0.0)) {
              return "expected a finite number > 0" + Got(v);
          }
          o.maxSeconds = seconds;
@@ -116,7 +104,7 @@ const Option kOptions[] = {
     {"--at", true,
      [](CommandLine& o, std::string_view v) {
          double at = 0.0;
-         if (!ParseWhole(v, at) || !std::isfinite(at) || at < 0.0) return "expected a finite number >= 0" + Got(v);
+         if (!ReadWhole(v, at) || !std::isfinite(at) || at < 0.0) return "expected a finite number >= 0" + Got(v);
          o.screenshotAt = at;
          return std::string();
      }},
@@ -130,7 +118,7 @@ const Option kOptions[] = {
     {"--speed", true,
      [](CommandLine& o, std::string_view v) {
          int speed = 0;
-         if (!ParseWhole(v, speed) || (speed != 1 && speed != 2 && speed != 4)) return "expected 1, 2 or 4" + Got(v);
+         if (!ReadWhole(v, speed) || (speed != 1 && speed != 2 && speed != 4)) return "expected 1, 2 or 4" + Got(v);
          o.speed = speed;
          return std::string();
      }},

@@ -2,12 +2,12 @@
 #include "replay_file.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
 
 #include "platform/base/float_chars.h"
+#include "platform/base/number_word.h"
 #include "platform/base/text_excerpt.h"
 
 namespace gw {
@@ -27,18 +27,7 @@ std::vector<std::string_view> SplitSpaces(std::string_view line) {
     return words;
 }
 
-template <class T>
-bool ParseWhole(std::string_view word, T& value) {
-    if constexpr (std::is_floating_point_v<T>) {
-        return ParseFloat(word, value) == std::errc{};
-    } else {
-        const char* last = word.data() + word.size();
-        const auto [ptr, ec] = std::from_chars(word.data(), last, value);
-        return ec == std::errc{} && ptr == last;
-    }
-}
-
-bool ParseFinite(std::string_view word, float& value) { return ParseWhole(word, value) && std::isfinite(value); }
+bool ParseFinite(std::string_view word, float& value) { return ReadWhole(word, value) && std::isfinite(value); }
 
 // The shortest text that reads back exactly.
 template <class T>
@@ -164,16 +153,16 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string& error) {
         return true;
     };
     if (!header(
-            "seed", [&](std::string_view v) { return ParseWhole(v, s.seed); }, "an unsigned 64-bit integer") ||
+            "seed", [&](std::string_view v) { return ReadWhole(v, s.seed); }, "an unsigned 64-bit integer") ||
         !header(
-            "scene", [&](std::string_view v) { return ParseWhole(v, s.scene) && s.scene >= 0; }, "an integer >= 0") ||
+            "scene", [&](std::string_view v) { return ReadWhole(v, s.scene) && s.scene >= 0; }, "an integer >= 0") ||
         !header(
-            "fps", [&](std::string_view v) { return ParseWhole(v, s.fps) && s.fps >= 1 && s.fps <= 1000; },
+            "fps", [&](std::string_view v) { return ReadWhole(v, s.fps) && s.fps >= 1 && s.fps <= 1000; },
             "an integer from 1 to 1000") ||
         !header(
             "speed",
             [&](std::string_view v) {
-                return ParseWhole(v, s.speed) && (s.speed == 1 || s.speed == 2 || s.speed == 4);
+                return ReadWhole(v, s.speed) && (s.speed == 1 || s.speed == 2 || s.speed == 4);
             },
             "1, 2 or 4") ||
         !header(
@@ -203,7 +192,7 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string& error) {
         if (isFirstBody && words.size() == 2 && words[0] == "max-seconds") {
             isFirstBody = false;
             double seconds = 0.0;
-            if (!ParseWhole(words[1], seconds) || !std::isfinite(seconds) || !(seconds > 0.0)) {
+            if (!ReadWhole(words[1], seconds) || !std::isfinite(seconds) || !(seconds > 0.0)) {
                 return fail("max-seconds must be a finite number > 0, got '" + Excerpt(words[1]) + "'");
             }
             s.maxSeconds = seconds;
@@ -213,7 +202,7 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string& error) {
         if (words[0] == "end") {
             std::int64_t frame = 0;
             if (words.size() != 3 || words[2].empty()) return fail("expected 'end FRAME REASON'");
-            if (!ParseWhole(words[1], frame) || frame < lastFrame) {
+            if (!ReadWhole(words[1], frame) || frame < lastFrame) {
                 return fail("the end frame must be a whole number no smaller than the last input's, got '" +
                             Excerpt(words[1]) + "'");
             }
@@ -224,7 +213,7 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string& error) {
         }
 
         ReplayInput input;
-        if (words.size() < 2 || !ParseWhole(words[0], input.frame) || input.frame < 0) {
+        if (words.size() < 2 || !ReadWhole(words[0], input.frame) || input.frame < 0) {
             return fail("expected 'FRAME INPUT ...' or 'end FRAME REASON', got '" + Excerpt(line) + "'");
         }
         if (input.frame < lastFrame) return fail("frames must not go back (" + std::to_string(lastFrame) + " before)");
@@ -246,7 +235,7 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string& error) {
                 break;
             }
             case ReplayInput::Kind::Screen:
-                if (words.size() != 4 || !ParseWhole(words[2], input.width) || !ParseWhole(words[3], input.height) ||
+                if (words.size() != 4 || !ReadWhole(words[2], input.width) || !ReadWhole(words[3], input.height) ||
                     input.width < 1 || input.height < 1 || input.width > kMaxScreenSide ||
                     input.height > kMaxScreenSide) {
                     return fail("screen takes a width and a height from 1 to " + std::to_string(kMaxScreenSide));

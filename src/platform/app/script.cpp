@@ -2,11 +2,10 @@
 #include "platform/app/script.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <system_error>
 
-#include "platform/base/float_chars.h"
+#include "platform/base/number_word.h"
 #include "platform/base/text_excerpt.h"
 
 namespace gw {
@@ -28,19 +27,6 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
-}
-
-// from_chars over the whole word; never looks at the locale.
-template <class T>
-std::errc ParseWhole(std::string_view word, T& value) {
-    if constexpr (std::is_floating_point_v<T>) {
-        return ParseFloat(word, value);
-    } else {
-        const char* last = word.data() + word.size();
-        const auto [ptr, ec] = std::from_chars(word.data(), last, value);
-        if (ec != std::errc{}) return ec;
-        return ptr == last ? std::errc{} : std::errc::invalid_argument;
-    }
 }
 
 const ScriptActionSpec* FindAction(const std::vector<ScriptActionSpec>& actions, std::string_view name) {
