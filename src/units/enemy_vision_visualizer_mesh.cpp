@@ -21,7 +21,7 @@ constexpr float kTwoPi = 6.2831855f;
 // Just above the ground under a gear held at its lift height, clear of the ground's depth.
 constexpr glm::vec3 kChildOffset{0.0f, -0.165f, 0.0f};
 
-// Keeps the arrays' storage: the shapes are rebuilt every frame.
+// Keeps the arrays' storage: the shapes are rebuilt whenever the searcher's settings move.
 void Reset(Mesh& mesh, std::size_t vertexCount) {
     mesh.vertices.clear();
     mesh.normals.assign(vertexCount, glm::vec3(0.0f, 1.0f, 0.0f));  // flat, facing up
@@ -125,16 +125,20 @@ void EnemyVisionVisualizerMesh::Start() {
 void EnemyVisionVisualizerMesh::Update() {
     const EnemySearcher* searcher = enemySearcher.Get();
     if (!searcher) return;
-    if (coneMesh) BuildCone(*coneMesh, searcher->viewDistance, searcher->endAngle, segments);
-    if (circleMesh) BuildCircle(*circleMesh, searcher->closeDetectionRadius, segments);
-    const float radius = searcher->closeDetectionRadius;
-    if (rimMesh) BuildRing(*rimMesh, std::max(radius - rimWidth, 0.0f), radius, segments, 0);
-    if (groundHeight) {
-        const glm::vec3 at = transform().position();
-        for (const Handle<GameObject>& handle : {visionConeObj, closeCircleObj, closeRimObj}) {
-            if (GameObject* child = handle.Get()) child->transform().SetPosition({at.x, *groundHeight, at.z});
+    // A ring of gears each rebuilding three meshes a frame, shown or not, is a
+    // cost the frame loop feels; the settings rarely change, so follow them.
+    const ShapeSettings wanted{searcher->viewDistance, searcher->endAngle, searcher->closeDetectionRadius, rimWidth,
+                               segments};
+    if (built_ != wanted) {
+        if (coneMesh) BuildCone(*coneMesh, wanted.viewDistance, wanted.endAngle, wanted.segments);
+        if (circleMesh) BuildCircle(*circleMesh, wanted.closeRadius, wanted.segments);
+        if (rimMesh) {
+            BuildRing(*rimMesh, std::max(wanted.closeRadius - wanted.rimWidth, 0.0f), wanted.closeRadius,
+                      wanted.segments, 0);
         }
+        built_ = wanted;
     }
+    if (IsVisionVisible()) PlaceOnGround();
     if (showLeft_ <= 0.0f) return;
     showLeft_ -= time().deltaTime;
     if (showLeft_ <= 0.0f) {
@@ -142,6 +146,16 @@ void EnemyVisionVisualizerMesh::Update() {
         return;
     }
     ApplyStrength(VisionStrength());
+}
+
+// Only while shown: moving the hidden shapes every frame would mark the scene
+// as moved between every pair of physics queries.
+void EnemyVisionVisualizerMesh::PlaceOnGround() {
+    if (!groundHeight) return;
+    const glm::vec3 at = transform().position();
+    for (const Handle<GameObject>& handle : {visionConeObj, closeCircleObj, closeRimObj}) {
+        if (GameObject* child = handle.Get()) child->transform().SetPosition({at.x, *groundHeight, at.z});
+    }
 }
 
 void EnemyVisionVisualizerMesh::ShowFor(float seconds, float fadeSeconds) {
@@ -173,6 +187,7 @@ void EnemyVisionVisualizerMesh::SetVisionVisible(bool isVisible) {
     if (GameObject* cone = visionConeObj.Get()) cone->SetActive(isVisible);
     if (GameObject* circle = closeCircleObj.Get()) circle->SetActive(isVisible);
     if (GameObject* rim = closeRimObj.Get()) rim->SetActive(isVisible);
+    if (isVisible) PlaceOnGround();
 }
 
 bool EnemyVisionVisualizerMesh::IsVisionVisible() const {

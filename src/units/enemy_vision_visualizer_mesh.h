@@ -17,7 +17,7 @@ class Mesh;
 class MeshFilter;
 class MeshRenderer;
 
-// Both shapes follow the searcher's settings every frame and face up, so the
+// Both shapes follow the searcher's settings, rebuilt when they change, and face up, so the
 // play camera sees them from above. A light rim edges the circle, so it reads
 // against the cone and the ground by its outline, whatever colours one sees.
 class EnemyVisionVisualizerMesh : public Component {
@@ -63,7 +63,20 @@ public:
     static void BuildRing(Mesh& mesh, float inner, float outer, int segments, int dashes);
 
 private:
+    // What the three meshes were last built from.
+    struct ShapeSettings {
+        float viewDistance = 0.0f;
+        float endAngle = 0.0f;
+        float closeRadius = 0.0f;
+        float rimWidth = 0.0f;
+        int segments = 0;
+        bool operator==(const ShapeSettings&) const = default;
+    };
+
     void ApplyStrength(float strength);
+    void PlaceOnGround();
+
+    std::optional<ShapeSettings> built_;  // empty until the first build
 
     float showLeft_ = 0.0f;  // a timed show's remaining seconds; 0 outside one
     float fadeTime_ = 0.0f;

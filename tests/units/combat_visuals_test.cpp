@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <memory>
@@ -79,6 +80,112 @@ TEST(VisionMeshes, TheDisplayFollowsTheSearcherAndStartsHidden) {
     vision.SetVisionVisible(true);
     EXPECT_TRUE(vision.IsVisionVisible());
     EXPECT_TRUE(vision.closeCircleObj->activeSelf());
+}
+
+// The farthest vertex from the shape's centre.
+float OuterRadius(const Mesh& mesh) {
+    float r = 0.0f;
+    for (const glm::vec3& v : mesh.vertices) r = std::max(r, glm::length(v));
+    return r;
+}
+
+// The meshes are rebuilt, and so uploaded again, only when a setting they are
+// drawn from moves; each such setting brings its shapes up to date.
+TEST(VisionMeshes, TheShapesAreRebuiltOnlyWhenASettingMoves) {
+    struct Versions {
+        std::uint64_t cone, circle, rim;
+    };
+    const auto versionsOf = [](const EnemyVisionVisualizerMesh& v) {
+        return Versions{v.coneMesh->version, v.circleMesh->version, v.rimMesh->version};
+    };
+    const struct {
+        const char* name;
+        void (*change)(EnemySearcher&, EnemyVisionVisualizerMesh&);
+        void (*check)(const EnemyVisionVisualizerMesh&);
+    } cases[] = {
+        {"view distance", [](EnemySearcher& s, EnemyVisionVisualizerMesh&) { s.viewDistance = 7.0f; },
+         [](const EnemyVisionVisualizerMesh& v) { EXPECT_NEAR(glm::length(v.coneMesh->vertices[1]), 7.0f, 1e-4f); }},
+        {"angle", [](EnemySearcher& s, EnemyVisionVisualizerMesh&) { s.endAngle = 90.0f; },
+         [](const EnemyVisionVisualizerMesh& v) {
+             const glm::vec3 edge = v.coneMesh->vertices[1];
+             EXPECT_NEAR(std::atan2(edge.x, edge.z), -0.7853982f, 1e-4f);
+         }},
+        {"close radius", [](EnemySearcher& s, EnemyVisionVisualizerMesh&) { s.closeDetectionRadius = 2.5f; },
+         [](const EnemyVisionVisualizerMesh& v) {
+             EXPECT_NEAR(glm::length(v.circleMesh->vertices[1]), 2.5f, 1e-4f);
+             EXPECT_NEAR(OuterRadius(*v.rimMesh), 2.5f, 1e-4f);
+         }},
+        {"rim width", [](EnemySearcher&, EnemyVisionVisualizerMesh& v) { v.rimWidth = 0.3f; },
+         [](const EnemyVisionVisualizerMesh& v) {
+             float inner = 1e9f;
+             for (const glm::vec3& p : v.rimMesh->vertices) inner = std::min(inner, glm::length(p));
+             EXPECT_NEAR(inner, OuterRadius(*v.rimMesh) - 0.3f, 1e-4f);
+         }},
+        {"segments", [](EnemySearcher&, EnemyVisionVisualizerMesh& v) { v.segments = 12; },
+         [](const EnemyVisionVisualizerMesh& v) {
+             EXPECT_EQ(v.coneMesh->triangleCount(), 12u);
+             EXPECT_EQ(v.circleMesh->triangleCount(), 12u);
+             EXPECT_EQ(v.rimMesh->triangleCount(), 24u);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestEngine run;
+        GameObject& gear = run.scene().CreateObject("Gear");
+        EnemySearcher& searcher = gear.AddComponent<EnemySearcher>();
+        searcher.viewDistance = 4.0f;
+        searcher.endAngle = 60.0f;
+        searcher.closeDetectionRadius = 1.0f;
+        auto& vision = gear.AddComponent<EnemyVisionVisualizerMesh>();
+        run.Step();
+        run.Step();
+        const Versions built = versionsOf(vision);
+        EXPECT_GT(built.cone, 0u);
+        EXPECT_GT(built.rim, 0u);
+        vision.SetVisionVisible(true);
+        run.Step();
+        run.Step();
+        const Versions same = versionsOf(vision);
+        EXPECT_EQ(same.cone, built.cone) << "nothing moved";
+        EXPECT_EQ(same.circle, built.circle);
+        EXPECT_EQ(same.rim, built.rim);
+        c.change(searcher, vision);
+        run.Step();
+        const Versions after = versionsOf(vision);
+        EXPECT_TRUE(after.cone != built.cone || after.circle != built.circle || after.rim != built.rim);
+        c.check(vision);
+    }
+}
+
+// Hidden shapes are left where they are, so they never count as scene motion;
+// shown, they lie on the ground under the gear wherever it goes.
+TEST(VisionMeshes, HiddenShapesStayPutAndShownOnesLieUnderTheGear) {
+    test::TestEngine run;
+    GameObject& gear = run.scene().CreateObject("Gear");
+    gear.transform().SetPosition({1.0f, 0.5f, 0.0f});
+    gear.AddComponent<EnemySearcher>();
+    auto& vision = gear.AddComponent<EnemyVisionVisualizerMesh>();
+    vision.groundHeight = 0.01f;
+    run.Step();
+    const auto stamps = [&vision] {
+        return std::array{vision.visionConeObj->transform().changeStamp(),
+                          vision.closeCircleObj->transform().changeStamp(),
+                          vision.closeRimObj->transform().changeStamp()};
+    };
+    const auto hidden = stamps();
+    run.Step();
+    run.Step();
+    EXPECT_EQ(stamps(), hidden);
+
+    gear.transform().SetPosition({-2.0f, 0.9f, 3.0f});
+    vision.SetVisionVisible(true);
+    for (const Handle<GameObject>& shape : {vision.visionConeObj, vision.closeCircleObj, vision.closeRimObj}) {
+        const glm::vec3 at = shape->transform().position();
+        EXPECT_NEAR(glm::distance(at, glm::vec3(-2.0f, 0.01f, 3.0f)), 0.0f, 1e-5f) << shape->name();
+    }
+    gear.transform().SetPosition({4.0f, 0.5f, -1.0f});
+    run.Step();
+    EXPECT_NEAR(glm::distance(vision.closeRimObj->transform().position(), glm::vec3(4.0f, 0.01f, -1.0f)), 0.0f, 1e-5f);
 }
 
 // A flat band between two radii, whole or in dashes, seen from above.
