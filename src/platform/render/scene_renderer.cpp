@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -124,15 +125,55 @@ struct ParticleItem {
     LayerMask layer = 0;
 };
 
+// A transparent mesh, line or particle system, by its depth along the view.
+struct Entry {
+    float depth;
+    Kind kind;
+    std::uint32_t index;
+};
+
+// Where a draw can touch the screen, in normalised device coordinates.
+struct ScreenRect {
+    glm::vec2 lo{0.0f};
+    glm::vec2 hi{0.0f};
+    bool Overlaps(const ScreenRect& o) const {
+        return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y;
+    }
+    void Add(const ScreenRect& o) {
+        lo = glm::min(lo, o.lo);
+        hi = glm::max(hi, o.hi);
+    }
+};
+
 // One draw of the transparent pass, or a merged run of them.
 struct DrawOp {
     Kind kind = Kind::Other;
     const GpuMesh* mesh = nullptr;
     bool mirrored = false;
     const SpriteStyle* style = nullptr;
-    std::size_t first = 0;
+    std::size_t first = 0;  // into the kind's buffer
     std::size_t count = 0;
+    ScreenRect rect;
+    int head = -1;  // its pieces, chained through Piece::next
+    int tail = -1;
 };
+
+// One transparent mesh, line or particle system, staged before it joins a draw.
+struct Piece {
+    DrawOp look;  // kind, mesh or style, and where its data was staged
+    int next = -1;
+};
+
+bool SameLook(const DrawOp& a, const DrawOp& b) {
+    if (a.kind != b.kind) return false;
+    return a.kind == Kind::MeshRenderer ? a.mesh == b.mesh && a.mirrored == b.mirrored : *a.style == *b.style;
+}
+
+// Transparent draws far to near blend the same when one moves earlier past
+// draws it shares no pixel with: so a piece joins the latest draw of its look
+// unless a draw in between may overlap it. The look back is bounded to keep
+// the cost linear.
+constexpr std::size_t kMergeLookBack = 48;
 
 struct CameraView {
     glm::mat4 viewProjection{1.0f};
@@ -173,6 +214,23 @@ bool InFrustum(const CameraView& view, glm::vec3 center, float radius) {
         if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
     }
     return true;
+}
+
+// The screen box of a world box; all the screen when part of it is behind the camera.
+ScreenRect ScreenBox(const CameraView& view, glm::vec3 lo, glm::vec3 hi) {
+    ScreenRect r{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(-std::numeric_limits<float>::max())};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        const glm::vec4 clip = view.viewProjection * glm::vec4(p, 1.0f);
+        if (clip.w <= 1e-4f) {
+            const float big = std::numeric_limits<float>::max();
+            return {glm::vec2(-big), glm::vec2(big)};
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        r.lo = glm::min(r.lo, ndc);
+        r.hi = glm::max(r.hi, ndc);
+    }
+    return r;
 }
 
 // A ribbon that turns to face the camera at every point; u runs 0..1 along
@@ -278,6 +336,8 @@ private:
     void DrawBlobs(const CameraView& view);
     void UseLit(const CameraView& view);
     void DrawSprites(const DrawOp& op, const CameraView& view);
+    Piece StagePiece(const CameraView& view, const Entry& entry);
+    void BuildTransparentOps(const CameraView& view, const std::vector<Entry>& entries);
     static void PointInstanceAttributes(std::size_t base);
 
     SceneLighting lighting_;
@@ -312,6 +372,10 @@ private:
     std::vector<LineVertex> lineVertices_;
     std::vector<ParticleInstance> particleInstances_;
     std::vector<DrawOp> ops_;
+    std::vector<Piece> pieces_;
+    std::vector<InstanceData> stagedInstances_;
+    std::vector<LineVertex> stagedLines_;
+    std::vector<ParticleInstance> stagedParticles_;
 };
 
 GlSceneRenderer::~GlSceneRenderer() {
@@ -754,6 +818,110 @@ void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
     ++stats_.drawCalls;
 }
 
+Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {
+    Piece piece;
+    DrawOp& look = piece.look;
+    look.kind = entry.kind;
+    if (entry.kind == Kind::MeshRenderer) {
+        const MeshItem& item = items_[entry.index];
+        look.mesh = item.mesh;
+        look.mirrored = item.mirrored;
+        look.first = stagedInstances_.size();
+        stagedInstances_.push_back(item.instance);
+        look.count = 1;
+        look.rect = ScreenBox(view, item.center - item.extents, item.center + item.extents);
+    } else if (entry.kind == Kind::Line) {
+        const LineItem& line = lines_[entry.index];
+        look.style = &line.style;
+        look.first = stagedLines_.size();
+        AppendRibbon(stagedLines_, line, view.position, view.up);
+        look.count = stagedLines_.size() - look.first;
+        glm::vec3 lo = line.points.front();
+        glm::vec3 hi = lo;
+        for (const glm::vec3& p : line.points) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        // Mitred bends reach out to the whole width.
+        look.rect = ScreenBox(view, lo - glm::vec3(line.width), hi + glm::vec3(line.width));
+    } else {
+        const ParticleItem& item = particles_[entry.index];
+        const ParticleSystem& system = *item.system;
+        const glm::mat4 toWorld =
+            system.simulateInWorldSpace ? glm::mat4(1.0f) : system.transform().localToWorldMatrix();
+        look.style = &item.style;
+        look.first = stagedParticles_.size();
+        glm::vec3 lo(std::numeric_limits<float>::max());
+        glm::vec3 hi(-std::numeric_limits<float>::max());
+        for (const Particle& p : system.particles()) {
+            const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
+            stagedParticles_.push_back({{at, p.size}, ToVec4(p.color)});
+            // A sprite's corner is at most size / sqrt(2) from its centre.
+            const glm::vec3 reach(std::abs(p.size) * 0.71f);
+            lo = glm::min(lo, at - reach);
+            hi = glm::max(hi, at + reach);
+        }
+        look.count = stagedParticles_.size() - look.first;
+        if (look.count > 0) look.rect = ScreenBox(view, lo, hi);
+    }
+    return piece;
+}
+
+void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vector<Entry>& entries) {
+    ops_.clear();
+    pieces_.clear();
+    stagedInstances_.clear();
+    stagedLines_.clear();
+    stagedParticles_.clear();
+    for (const Entry& entry : entries) {
+        Piece piece = StagePiece(view, entry);
+        if (piece.look.count == 0) continue;
+        const int index = static_cast<int>(pieces_.size());
+        DrawOp* target = nullptr;
+        const std::size_t stop = ops_.size() > kMergeLookBack ? ops_.size() - kMergeLookBack : 0;
+        for (std::size_t j = ops_.size(); j > stop; --j) {
+            DrawOp& op = ops_[j - 1];
+            if (SameLook(op, piece.look)) {
+                target = &op;
+                break;
+            }
+            if (op.rect.Overlaps(piece.look.rect)) break;
+        }
+        if (target) {
+            pieces_[static_cast<std::size_t>(target->tail)].next = index;
+            target->tail = index;
+            target->rect.Add(piece.look.rect);
+        } else {
+            DrawOp op = piece.look;
+            op.head = op.tail = index;
+            ops_.push_back(op);
+        }
+        pieces_.push_back(piece);
+    }
+
+    // Each draw's pieces in order, one after another in their kind's buffer.
+    lineVertices_.clear();
+    particleInstances_.clear();
+    for (DrawOp& op : ops_) {
+        const auto append = [&op, this](auto& out, const auto& staged) {
+            op.first = out.size();
+            for (int i = op.head; i >= 0; i = pieces_[static_cast<std::size_t>(i)].next) {
+                const DrawOp& look = pieces_[static_cast<std::size_t>(i)].look;
+                const auto begin = staged.begin() + static_cast<std::ptrdiff_t>(look.first);
+                out.insert(out.end(), begin, begin + static_cast<std::ptrdiff_t>(look.count));
+            }
+            op.count = out.size() - op.first;
+        };
+        if (op.kind == Kind::MeshRenderer) {
+            append(instances_, stagedInstances_);
+        } else if (op.kind == Kind::Line) {
+            append(lineVertices_, stagedLines_);
+        } else {
+            append(particleInstances_, stagedParticles_);
+        }
+    }
+}
+
 void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool first) {
     const CameraView view = MakeView(camera, width, height);
     glDepthMask(GL_TRUE);
@@ -786,11 +954,6 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bo
 
     // Transparent: meshes, lines and particle systems together, far to near;
     // neighbours that can share a draw merge.
-    struct Entry {
-        float depth;
-        Kind kind;
-        std::uint32_t index;
-    };
     std::vector<Entry> entries;
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
         const MeshItem& item = items_[i];
@@ -808,51 +971,7 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bo
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
 
-    ops_.clear();
-    lineVertices_.clear();
-    particleInstances_.clear();
-    for (const Entry& entry : entries) {
-        DrawOp op;
-        op.kind = entry.kind;
-        if (entry.kind == Kind::MeshRenderer) {
-            const MeshItem& item = items_[entry.index];
-            op.mesh = item.mesh;
-            op.mirrored = item.mirrored;
-            op.first = instances_.size();
-            instances_.push_back(item.instance);
-            op.count = 1;
-        } else if (entry.kind == Kind::Line) {
-            const LineItem& line = lines_[entry.index];
-            op.style = &line.style;
-            op.first = lineVertices_.size();
-            AppendRibbon(lineVertices_, line, view.position, view.up);
-            op.count = lineVertices_.size() - op.first;
-        } else {
-            const ParticleItem& item = particles_[entry.index];
-            const ParticleSystem& system = *item.system;
-            const glm::mat4 toWorld =
-                system.simulateInWorldSpace ? glm::mat4(1.0f) : system.transform().localToWorldMatrix();
-            op.style = &item.style;
-            op.first = particleInstances_.size();
-            for (const Particle& p : system.particles()) {
-                const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-                particleInstances_.push_back({{at, p.size}, ToVec4(p.color)});
-            }
-            op.count = particleInstances_.size() - op.first;
-        }
-        if (op.count == 0) continue;
-        if (!ops_.empty()) {
-            DrawOp& last = ops_.back();
-            const bool same = last.kind == op.kind && last.first + last.count == op.first &&
-                              (op.kind == Kind::MeshRenderer ? last.mesh == op.mesh && last.mirrored == op.mirrored
-                                                             : *last.style == *op.style);
-            if (same) {
-                last.count += op.count;
-                continue;
-            }
-        }
-        ops_.push_back(op);
-    }
+    BuildTransparentOps(view, entries);
 
     if (!instances_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
