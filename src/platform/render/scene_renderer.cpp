@@ -86,8 +86,9 @@ bool IsAdditive(const Material* m) {
 enum class Kind : std::uint8_t { Other, Camera, MeshFilter, MeshRenderer, Line, Particles };
 
 // Everything a line or particle draw sets as uniforms: equal styles merge.
+// The material's colour is not here but in each vertex, so lines and
+// particles that differ only in colour share a draw.
 struct SpriteStyle {
-    glm::vec4 tint{1.0f};
     GLuint mainTexture = 0;
     glm::vec4 mainST{1.0f, 1.0f, 0.0f, 0.0f};
     GLuint noiseTexture = 0;
@@ -121,6 +122,7 @@ struct LineItem {
 struct ParticleItem {
     const ParticleSystem* system = nullptr;
     SpriteStyle style;
+    glm::vec4 tint{1.0f};  // the material's colour
     glm::vec3 center{0.0f};
     LayerMask layer = 0;
 };
@@ -314,11 +316,11 @@ private:
     };
     struct LineProgram {
         GLuint id = 0;
-        GLint viewProjection = -1, mainST = -1, noiseST = -1, main = -1, noise = -1, noiseAmount = -1, tint = -1;
+        GLint viewProjection = -1, mainST = -1, noiseST = -1, main = -1, noise = -1, noiseAmount = -1;
     };
     struct ParticleProgram {
         GLuint id = 0;
-        GLint viewProjection = -1, cameraRight = -1, cameraUp = -1, sprite = -1, tint = -1;
+        GLint viewProjection = -1, cameraRight = -1, cameraUp = -1, sprite = -1;
     };
 
     Kind KindOf(const Component& component);
@@ -416,12 +418,10 @@ bool GlSceneRenderer::Init(std::string& error) {
     line_.main = at(line_.id, "uMain");
     line_.noise = at(line_.id, "uNoise");
     line_.noiseAmount = at(line_.id, "uNoiseAmount");
-    line_.tint = at(line_.id, "uTint");
     particle_.viewProjection = at(particle_.id, "uViewProjection");
     particle_.cameraRight = at(particle_.id, "uCameraRight");
     particle_.cameraUp = at(particle_.id, "uCameraUp");
     particle_.sprite = at(particle_.id, "uSprite");
-    particle_.tint = at(particle_.id, "uTint");
 
     TextureImage white;
     white.width = 4;
@@ -612,7 +612,6 @@ SpriteStyle GlSceneRenderer::LineStyle(const Material* m) const {
     style.mainTexture = white_;
     style.noiseTexture = white_;
     if (!m) return style;
-    style.tint = ToVec4(m->color);
     style.additive = IsAdditive(m);
     style.mainTexture = TextureNamed(m->GetTexture(kMainTex), white_);
     const glm::vec2 mainScale = m->GetTextureScale(kMainTex);
@@ -630,7 +629,6 @@ SpriteStyle GlSceneRenderer::ParticleStyle(const Material* m) const {
     SpriteStyle style;
     style.mainTexture = sprite_;
     if (!m) return style;
-    style.tint = ToVec4(m->color);
     style.additive = IsAdditive(m);
     style.mainTexture = TextureNamed(m->GetTexture(kMainTex), sprite_);
     return style;
@@ -642,7 +640,7 @@ void GlSceneRenderer::AddLine(const LineRenderer& line, LayerMask layer) {
     item.layer = layer;
     item.points = line.WorldPoints();
     item.width = line.width;
-    item.color = ToVec4(line.color);
+    item.color = ToVec4(line.color) * (line.material ? ToVec4(line.material->color) : glm::vec4(1.0f));
     item.style = LineStyle(line.material.get());
     glm::vec3 lo = item.points.front();
     glm::vec3 hi = lo;
@@ -660,6 +658,7 @@ void GlSceneRenderer::AddParticles(const ParticleSystem& system, LayerMask layer
     item.layer = layer;
     item.system = &system;
     item.style = ParticleStyle(system.material.get());
+    if (system.material) item.tint = ToVec4(system.material->color);
     item.center = system.transform().position();
     particles_.push_back(item);
 }
@@ -790,7 +789,6 @@ void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
         glUniformMatrix4fv(line_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
         glUniform4fv(line_.mainST, 1, glm::value_ptr(style.mainST));
         glUniform4fv(line_.noiseST, 1, glm::value_ptr(style.noiseST));
-        glUniform4fv(line_.tint, 1, glm::value_ptr(style.tint));
         glUniform1f(line_.noiseAmount, style.noiseAmount);
         glUniform1i(line_.main, 0);
         glUniform1i(line_.noise, 1);
@@ -805,7 +803,6 @@ void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
         glUniformMatrix4fv(particle_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
         glUniform3fv(particle_.cameraRight, 1, glm::value_ptr(view.right));
         glUniform3fv(particle_.cameraUp, 1, glm::value_ptr(view.up));
-        glUniform4fv(particle_.tint, 1, glm::value_ptr(style.tint));
         glUniform1i(particle_.sprite, 0);
         glBindVertexArray(particleArray_);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
@@ -855,7 +852,7 @@ Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {
         glm::vec3 hi(-std::numeric_limits<float>::max());
         for (const Particle& p : system.particles()) {
             const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-            stagedParticles_.push_back({{at, p.size}, ToVec4(p.color)});
+            stagedParticles_.push_back({{at, p.size}, ToVec4(p.color) * item.tint});
             // A sprite's corner is at most size / sqrt(2) from its centre.
             const glm::vec3 reach(std::abs(p.size) * 0.71f);
             lo = glm::min(lo, at - reach);

@@ -114,13 +114,12 @@ precision highp float;
 uniform sampler2D uMain;
 uniform sampler2D uNoise;
 uniform float uNoiseAmount;
-uniform vec4 uTint;
 in vec2 vMainUv;
 in vec2 vNoiseUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor * uTint * texture(uMain, vMainUv);
+    vec4 c = vColor * texture(uMain, vMainUv);
     // Noise breaks the beam into brighter streaks and gaps.
     float k = mix(1.0, 0.2 + 1.6 * texture(uNoise, vNoiseUv).r, uNoiseAmount);
     c.a = clamp(c.a * k, 0.0, 1.0);
@@ -148,12 +147,11 @@ void main() {
 const char* const kParticleFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uSprite;
-uniform vec4 uTint;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 c = clamp(vColor * uTint, 0.0, 1.0) * texture(uSprite, vUv);
+    vec4 c = clamp(vColor, 0.0, 1.0) * texture(uSprite, vUv);
     fragColor = vec4(c.rgb * c.a, c.a);
 }
 )";
