@@ -58,12 +58,15 @@ struct InstanceData {
 };
 static_assert(sizeof(InstanceData) == 20 * sizeof(float));
 
+// Texture coordinates come scaled and offset: lines whose materials differ
+// only in those (beams stretched to their length) share a draw.
 struct LineVertex {
     glm::vec3 position;
-    glm::vec2 uv;
+    glm::vec2 mainUv;
+    glm::vec2 noiseUv;
     glm::vec4 color;
 };
-static_assert(sizeof(LineVertex) == 9 * sizeof(float));
+static_assert(sizeof(LineVertex) == 11 * sizeof(float));
 
 struct ParticleInstance {
     glm::vec4 positionSize;
@@ -90,10 +93,8 @@ enum class Kind : std::uint8_t { Other, Camera, MeshFilter, MeshRenderer, Line, 
 // particles that differ only in colour share a draw.
 struct SpriteStyle {
     GLuint mainTexture = 0;
-    glm::vec4 mainST{1.0f, 1.0f, 0.0f, 0.0f};
     GLuint noiseTexture = 0;
     float noiseAmount = 0.0f;
-    glm::vec4 noiseST{1.0f, 1.0f, 0.0f, 0.0f};
     bool additive = false;
     friend bool operator==(const SpriteStyle&, const SpriteStyle&) = default;
 };
@@ -114,6 +115,8 @@ struct LineItem {
     std::vector<glm::vec3> points;
     float width = 0.0f;
     glm::vec4 color{1.0f};
+    glm::vec4 mainST{1.0f, 1.0f, 0.0f, 0.0f};  // scale xy, offset zw
+    glm::vec4 noiseST{1.0f, 1.0f, 0.0f, 0.0f};
     SpriteStyle style;
     glm::vec3 center{0.0f};
     LayerMask layer = 0;
@@ -269,10 +272,14 @@ void AppendRibbon(std::vector<LineVertex>& out, const LineItem& line, glm::vec3 
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const float u0 = total > 0.0f ? along[i] / total : 0.0f;
         const float u1 = total > 0.0f ? along[i + 1] / total : 1.0f;
-        const LineVertex a{left[i], {u0, 0.0f}, line.color};
-        const LineVertex b{right[i], {u0, 1.0f}, line.color};
-        const LineVertex c{left[i + 1], {u1, 0.0f}, line.color};
-        const LineVertex d{right[i + 1], {u1, 1.0f}, line.color};
+        const auto vertex = [&line](glm::vec3 at, glm::vec2 uv) {
+            return LineVertex{at, uv * glm::vec2(line.mainST) + glm::vec2(line.mainST.z, line.mainST.w),
+                              uv * glm::vec2(line.noiseST) + glm::vec2(line.noiseST.z, line.noiseST.w), line.color};
+        };
+        const LineVertex a = vertex(left[i], {u0, 0.0f});
+        const LineVertex b = vertex(right[i], {u0, 1.0f});
+        const LineVertex c = vertex(left[i + 1], {u1, 0.0f});
+        const LineVertex d = vertex(right[i + 1], {u1, 1.0f});
         out.insert(out.end(), {a, b, c, c, b, d});
     }
 }
@@ -316,7 +323,7 @@ private:
     };
     struct LineProgram {
         GLuint id = 0;
-        GLint viewProjection = -1, mainST = -1, noiseST = -1, main = -1, noise = -1, noiseAmount = -1;
+        GLint viewProjection = -1, main = -1, noise = -1, noiseAmount = -1;
     };
     struct ParticleProgram {
         GLuint id = 0;
@@ -329,7 +336,7 @@ private:
     void AddMesh(MeshRenderer& renderer, const MeshFilter& filter, LayerMask layer);
     void AddLine(const LineRenderer& line, LayerMask layer);
     void AddParticles(const ParticleSystem& system, LayerMask layer);
-    SpriteStyle LineStyle(const Material* m) const;
+    void StyleLine(const Material* m, LineItem& item) const;
     SpriteStyle ParticleStyle(const Material* m) const;
     GLuint TextureNamed(const std::string& name, GLuint fallback) const;
 
@@ -413,8 +420,6 @@ bool GlSceneRenderer::Init(std::string& error) {
     blob_.viewProjection = at(blob_.id, "uViewProjection");
     blob_.planeHeight = at(blob_.id, "uPlaneHeight");
     line_.viewProjection = at(line_.id, "uViewProjection");
-    line_.mainST = at(line_.id, "uMainST");
-    line_.noiseST = at(line_.id, "uNoiseST");
     line_.main = at(line_.id, "uMain");
     line_.noise = at(line_.id, "uNoise");
     line_.noiseAmount = at(line_.id, "uNoiseAmount");
@@ -474,9 +479,11 @@ bool GlSceneRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, mainUv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, noiseUv)));
     glBindVertexArray(0);
 
     const GLuint instanceBuffer = instanceBuffer_;
@@ -607,22 +614,19 @@ GLuint GlSceneRenderer::TextureNamed(const std::string& name, GLuint fallback) c
     return it != textures_.end() ? it->second : fallback;
 }
 
-SpriteStyle GlSceneRenderer::LineStyle(const Material* m) const {
-    SpriteStyle style;
+void GlSceneRenderer::StyleLine(const Material* m, LineItem& item) const {
+    SpriteStyle& style = item.style;
     style.mainTexture = white_;
     style.noiseTexture = white_;
-    if (!m) return style;
+    if (!m) return;
     style.additive = IsAdditive(m);
     style.mainTexture = TextureNamed(m->GetTexture(kMainTex), white_);
-    const glm::vec2 mainScale = m->GetTextureScale(kMainTex);
-    const glm::vec2 mainOffset = m->GetTextureOffset(kMainTex);
-    style.mainST = {mainScale, mainOffset};
+    item.mainST = {m->GetTextureScale(kMainTex), m->GetTextureOffset(kMainTex)};
     if (m->HasTexture(kNoise)) {
         style.noiseTexture = TextureNamed(m->GetTexture(kNoise), noise_);
         style.noiseAmount = 1.0f;
-        style.noiseST = {m->GetTextureScale(kNoise), m->GetTextureOffset(kNoise)};
+        item.noiseST = {m->GetTextureScale(kNoise), m->GetTextureOffset(kNoise)};
     }
-    return style;
 }
 
 SpriteStyle GlSceneRenderer::ParticleStyle(const Material* m) const {
@@ -641,7 +645,7 @@ void GlSceneRenderer::AddLine(const LineRenderer& line, LayerMask layer) {
     item.points = line.WorldPoints();
     item.width = line.width;
     item.color = ToVec4(line.color) * (line.material ? ToVec4(line.material->color) : glm::vec4(1.0f));
-    item.style = LineStyle(line.material.get());
+    StyleLine(line.material.get(), item);
     glm::vec3 lo = item.points.front();
     glm::vec3 hi = lo;
     for (const glm::vec3& p : item.points) {
@@ -787,8 +791,6 @@ void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
     if (op.kind == Kind::Line) {
         glUseProgram(line_.id);
         glUniformMatrix4fv(line_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform4fv(line_.mainST, 1, glm::value_ptr(style.mainST));
-        glUniform4fv(line_.noiseST, 1, glm::value_ptr(style.noiseST));
         glUniform1f(line_.noiseAmount, style.noiseAmount);
         glUniform1i(line_.main, 0);
         glUniform1i(line_.noise, 1);

@@ -93,17 +93,16 @@ void main() {
 
 const char* const kLineVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
+layout(location = 1) in vec2 aMainUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aNoiseUv;
 uniform mat4 uViewProjection;
-uniform vec4 uMainST;   // scale xy, offset zw
-uniform vec4 uNoiseST;
 out vec2 vMainUv;
 out vec2 vNoiseUv;
 out vec4 vColor;
 void main() {
-    vMainUv = aUv * uMainST.xy + uMainST.zw;
-    vNoiseUv = aUv * uNoiseST.xy + uNoiseST.zw;
+    vMainUv = aMainUv;
+    vNoiseUv = aNoiseUv;
     vColor = aColor;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
