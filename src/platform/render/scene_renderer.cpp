@@ -161,11 +161,16 @@ struct DrawOp {
     ScreenRect rect;
     int head = -1;  // its pieces, chained through Piece::next
     int tail = -1;
+    std::size_t rectCount = 0;  // of all its pieces
 };
 
 // One transparent mesh, line or particle system, staged before it joins a draw.
+// Its screen boxes are finer than look.rect, their union: one per particle
+// or line segment, so a thin beam can pass a spread-out spray of sparks.
 struct Piece {
     DrawOp look;  // kind, mesh or style, and where its data was staged
+    std::size_t firstRect = 0;
+    std::size_t rectCount = 0;
     int next = -1;
 };
 
@@ -179,6 +184,8 @@ bool SameLook(const DrawOp& a, const DrawOp& b) {
 // unless a draw in between may overlap it. The look back is bounded to keep
 // the cost linear.
 constexpr std::size_t kMergeLookBack = 48;
+// Box pairs tested between a piece and one draw before calling it an overlap.
+constexpr std::size_t kFineTestBudget = 8192;
 
 struct CameraView {
     glm::mat4 viewProjection{1.0f};
@@ -346,6 +353,7 @@ private:
     void UseLit(const CameraView& view);
     void DrawSprites(const DrawOp& op, const CameraView& view);
     Piece StagePiece(const CameraView& view, const Entry& entry);
+    bool MayOverlap(const DrawOp& op, const Piece& piece) const;
     void BuildTransparentOps(const CameraView& view, const std::vector<Entry>& entries);
     static void PointInstanceAttributes(std::size_t base);
 
@@ -382,6 +390,7 @@ private:
     std::vector<ParticleInstance> particleInstances_;
     std::vector<DrawOp> ops_;
     std::vector<Piece> pieces_;
+    std::vector<ScreenRect> rects_;
     std::vector<InstanceData> stagedInstances_;
     std::vector<LineVertex> stagedLines_;
     std::vector<ParticleInstance> stagedParticles_;
@@ -819,6 +828,7 @@ void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
 
 Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {
     Piece piece;
+    piece.firstRect = rects_.size();
     DrawOp& look = piece.look;
     look.kind = entry.kind;
     if (entry.kind == Kind::MeshRenderer) {
@@ -829,20 +839,23 @@ Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {
         stagedInstances_.push_back(item.instance);
         look.count = 1;
         look.rect = ScreenBox(view, item.center - item.extents, item.center + item.extents);
+        rects_.push_back(look.rect);
     } else if (entry.kind == Kind::Line) {
         const LineItem& line = lines_[entry.index];
         look.style = &line.style;
         look.first = stagedLines_.size();
         AppendRibbon(stagedLines_, line, view.position, view.up);
         look.count = stagedLines_.size() - look.first;
-        glm::vec3 lo = line.points.front();
-        glm::vec3 hi = lo;
-        for (const glm::vec3& p : line.points) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
         // Mitred bends reach out to the whole width.
-        look.rect = ScreenBox(view, lo - glm::vec3(line.width), hi + glm::vec3(line.width));
+        const glm::vec3 reach(line.width);
+        for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
+            const glm::vec3 a = line.points[i];
+            const glm::vec3 b = line.points[i + 1];
+            const ScreenRect r = ScreenBox(view, glm::min(a, b) - reach, glm::max(a, b) + reach);
+            if (rects_.size() == piece.firstRect) look.rect = r;
+            look.rect.Add(r);
+            rects_.push_back(r);
+        }
     } else {
         const ParticleItem& item = particles_[entry.index];
         const ParticleSystem& system = *item.system;
@@ -850,25 +863,43 @@ Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {
             system.simulateInWorldSpace ? glm::mat4(1.0f) : system.transform().localToWorldMatrix();
         look.style = &item.style;
         look.first = stagedParticles_.size();
-        glm::vec3 lo(std::numeric_limits<float>::max());
-        glm::vec3 hi(-std::numeric_limits<float>::max());
         for (const Particle& p : system.particles()) {
             const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
             stagedParticles_.push_back({{at, p.size}, ToVec4(p.color) * item.tint});
             // A sprite's corner is at most size / sqrt(2) from its centre.
             const glm::vec3 reach(std::abs(p.size) * 0.71f);
-            lo = glm::min(lo, at - reach);
-            hi = glm::max(hi, at + reach);
+            const ScreenRect r = ScreenBox(view, at - reach, at + reach);
+            if (rects_.size() == piece.firstRect) look.rect = r;
+            look.rect.Add(r);
+            rects_.push_back(r);
         }
         look.count = stagedParticles_.size() - look.first;
-        if (look.count > 0) look.rect = ScreenBox(view, lo, hi);
     }
+    piece.rectCount = rects_.size() - piece.firstRect;
     return piece;
+}
+
+bool GlSceneRenderer::MayOverlap(const DrawOp& op, const Piece& piece) const {
+    if (!op.rect.Overlaps(piece.look.rect)) return false;
+    if (op.rectCount * piece.rectCount > kFineTestBudget) return true;
+    const auto begin = rects_.begin() + static_cast<std::ptrdiff_t>(piece.firstRect);
+    const auto end = begin + static_cast<std::ptrdiff_t>(piece.rectCount);
+    for (int i = op.head; i >= 0; i = pieces_[static_cast<std::size_t>(i)].next) {
+        const Piece& drawn = pieces_[static_cast<std::size_t>(i)];
+        if (!drawn.look.rect.Overlaps(piece.look.rect)) continue;
+        for (std::size_t k = drawn.firstRect; k < drawn.firstRect + drawn.rectCount; ++k) {
+            const ScreenRect& r = rects_[k];
+            if (!r.Overlaps(piece.look.rect)) continue;
+            if (std::any_of(begin, end, [&r](const ScreenRect& mine) { return mine.Overlaps(r); })) return true;
+        }
+    }
+    return false;
 }
 
 void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vector<Entry>& entries) {
     ops_.clear();
     pieces_.clear();
+    rects_.clear();
     stagedInstances_.clear();
     stagedLines_.clear();
     stagedParticles_.clear();
@@ -884,15 +915,17 @@ void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vec
                 target = &op;
                 break;
             }
-            if (op.rect.Overlaps(piece.look.rect)) break;
+            if (MayOverlap(op, piece)) break;
         }
         if (target) {
             pieces_[static_cast<std::size_t>(target->tail)].next = index;
             target->tail = index;
             target->rect.Add(piece.look.rect);
+            target->rectCount += piece.rectCount;
         } else {
             DrawOp op = piece.look;
             op.head = op.tail = index;
+            op.rectCount = piece.rectCount;
             ops_.push_back(op);
         }
         pieces_.push_back(piece);
