@@ -291,7 +291,6 @@ bool WindowedRun::Frame(double realSeconds) {
     };
     if (!driver_->Advance(realSeconds, isScreenshotDue)) return false;
     drawer_->Draw(engine_, *window_);
-    { static int drawn = 0; static auto t0 = std::chrono::steady_clock::now(); ++drawn; if (drawn % 60 == 0) std::fprintf(stderr, "DRAWN %d %.3f\n", drawn, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()); }
     if (isScreenshotDue()) {
         std::string error;
         if (!window_->SaveScreenshot(options_.screenshotPath, error)) status_ = Fail(1, "--screenshot: " + error);
