@@ -542,6 +542,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererParticleTest,
                                          ParticleCase{"LocalSpaceFollowsTheObject", 1, true}),
                          test::LabelName());
 
+struct MaterialColourCase {
+    const char* label;
+    bool isParticles;  // else lines
+};
+void PrintTo(const MaterialColourCase& c, std::ostream* os) { *os << c.label; }
+
+class SceneRendererMaterialColourTest : public SceneRendererTest,
+                                        public testing::WithParamInterface<MaterialColourCase> {};
+
+TEST_P(SceneRendererMaterialColourTest, EffectsDifferingOnlyInMaterialColourShowItAndShareADraw) {
+    const MaterialColourCase& c = GetParam();
+    MakeCamera({0, 0, 0}, {0, 0, 5});
+    const auto effect = [this, &c](float height, Color materialColour) {
+        GameObject& object = scene().CreateObject("Effect");
+        auto material = std::make_shared<Material>("Effect");
+        material->color = materialColour;
+        if (c.isParticles) {
+            object.transform().SetPosition({0, height, 5});
+            ParticleSystem& ps = object.AddComponent<ParticleSystem>();
+            ps.loop = false;
+            ps.emissionRate = 0.0f;
+            ps.burstCount = 1;
+            ps.startSpeed = 0.0f;
+            ps.startLifetime = 10.0f;
+            ps.startSize = 1.0f;
+            ps.startColor = Color::White();
+            ps.material = material;
+        } else {
+            LineRenderer& line = object.AddComponent<LineRenderer>();
+            line.points = {{-3, height, 5}, {3, height, 5}};
+            line.width = 0.4f;
+            line.color = Color::White();
+            line.material = material;
+        }
+    };
+    effect(1.0f, kRed);
+    effect(-1.0f, kGreen);
+    run_.Step();
+
+    // 1 up at 5 away with a 60 degree view: 55 of 320 rows from the middle.
+    const Frame frame = Draw();
+    const Rgb top = frame.At(kWidth / 2, kHeight / 2 - 55);
+    const Rgb bottom = frame.At(kWidth / 2, kHeight / 2 + 55);
+    EXPECT_GT(top.r, top.g + 80) << top;
+    EXPECT_GT(bottom.g, bottom.r + 80) << bottom;
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererMaterialColourTest,
+                         testing::Values(MaterialColourCase{"Lines", false}, MaterialColourCase{"Particles", true}),
+                         test::LabelName());
+
 struct InterleaveCase {
     const char* label;
     float sparkHeight;    // of the spark drawn between the two beams
