@@ -7,12 +7,11 @@
 namespace gw {
 namespace {
 
-std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void SetPixel(TextureImage& image, int x, int y, float grey, float alpha) {
-    const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+    const auto at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
     image.rgba[at + 0] = ToByte(grey);
     image.rgba[at + 1] = ToByte(grey);
     image.rgba[at + 2] = ToByte(grey);

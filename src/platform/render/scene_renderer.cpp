@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -57,12 +58,15 @@ struct InstanceData {
 };
 static_assert(sizeof(InstanceData) == 20 * sizeof(float));
 
+// Texture coordinates come scaled and offset: lines whose materials differ
+// only in those (beams stretched to their length) share a draw.
 struct LineVertex {
     glm::vec3 position;
-    glm::vec2 uv;
+    glm::vec2 mainUv;
+    glm::vec2 noiseUv;
     glm::vec4 color;
 };
-static_assert(sizeof(LineVertex) == 9 * sizeof(float));
+static_assert(sizeof(LineVertex) == 11 * sizeof(float));
 
 struct ParticleInstance {
     glm::vec4 positionSize;
@@ -85,13 +89,12 @@ bool IsAdditive(const Material* m) {
 enum class Kind : std::uint8_t { Other, Camera, MeshFilter, MeshRenderer, Line, Particles };
 
 // Everything a line or particle draw sets as uniforms: equal styles merge.
+// The material's colour is not here but in each vertex, so lines and
+// particles that differ only in colour share a draw.
 struct SpriteStyle {
-    glm::vec4 tint{1.0f};
     GLuint mainTexture = 0;
-    glm::vec4 mainST{1.0f, 1.0f, 0.0f, 0.0f};
     GLuint noiseTexture = 0;
     float noiseAmount = 0.0f;
-    glm::vec4 noiseST{1.0f, 1.0f, 0.0f, 0.0f};
     bool additive = false;
     friend bool operator==(const SpriteStyle&, const SpriteStyle&) = default;
 };
@@ -112,6 +115,8 @@ struct LineItem {
     std::vector<glm::vec3> points;
     float width = 0.0f;
     glm::vec4 color{1.0f};
+    glm::vec4 mainST{1.0f, 1.0f, 0.0f, 0.0f};  // scale xy, offset zw
+    glm::vec4 noiseST{1.0f, 1.0f, 0.0f, 0.0f};
     SpriteStyle style;
     glm::vec3 center{0.0f};
     LayerMask layer = 0;
@@ -120,8 +125,29 @@ struct LineItem {
 struct ParticleItem {
     const ParticleSystem* system = nullptr;
     SpriteStyle style;
+    glm::vec4 tint{1.0f};  // the material's colour
     glm::vec3 center{0.0f};
     LayerMask layer = 0;
+};
+
+// A transparent mesh, line or particle system, by its depth along the view.
+struct Entry {
+    float depth;
+    Kind kind;
+    std::uint32_t index;
+};
+
+// Where a draw can touch the screen, in normalised device coordinates.
+struct ScreenRect {
+    glm::vec2 lo{0.0f};
+    glm::vec2 hi{0.0f};
+    bool Overlaps(const ScreenRect& o) const {
+        return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y;
+    }
+    void Add(const ScreenRect& o) {
+        lo = glm::min(lo, o.lo);
+        hi = glm::max(hi, o.hi);
+    }
 };
 
 // One draw of the transparent pass, or a merged run of them.
@@ -130,9 +156,36 @@ struct DrawOp {
     const GpuMesh* mesh = nullptr;
     bool mirrored = false;
     const SpriteStyle* style = nullptr;
-    std::size_t first = 0;
+    std::size_t first = 0;  // into the kind's buffer
     std::size_t count = 0;
+    ScreenRect rect;
+    int head = -1;  // its pieces, chained through Piece::next
+    int tail = -1;
+    std::size_t rectCount = 0;  // of all its pieces
 };
+
+// One transparent mesh, line or particle system, staged before it joins a draw.
+// Its screen boxes are finer than look.rect, their union: one per particle
+// or line segment, so a thin beam can pass a spread-out spray of sparks.
+struct Piece {
+    DrawOp look;  // kind, mesh or style, and where its data was staged
+    std::size_t firstRect = 0;
+    std::size_t rectCount = 0;
+    int next = -1;
+};
+
+bool SameLook(const DrawOp& a, const DrawOp& b) {
+    if (a.kind != b.kind) return false;
+    return a.kind == Kind::MeshRenderer ? a.mesh == b.mesh && a.mirrored == b.mirrored : *a.style == *b.style;
+}
+
+// Transparent draws far to near blend the same when one moves earlier past
+// draws it shares no pixel with: so a piece joins the latest draw of its look
+// unless a draw in between may overlap it. The look back is bounded to keep
+// the cost linear.
+constexpr std::size_t kMergeLookBack = 48;
+// Box pairs tested between a piece and one draw before calling it an overlap.
+constexpr std::size_t kFineTestBudget = 8192;
 
 struct CameraView {
     glm::mat4 viewProjection{1.0f};
@@ -175,6 +228,23 @@ bool InFrustum(const CameraView& view, glm::vec3 center, float radius) {
     return true;
 }
 
+// The screen box of a world box; all the screen when part of it is behind the camera.
+ScreenRect ScreenBox(const CameraView& view, glm::vec3 lo, glm::vec3 hi) {
+    ScreenRect r{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(-std::numeric_limits<float>::max())};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        const glm::vec4 clip = view.viewProjection * glm::vec4(p, 1.0f);
+        if (clip.w <= 1e-4f) {
+            const float big = std::numeric_limits<float>::max();
+            return {glm::vec2(-big), glm::vec2(big)};
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        r.lo = glm::min(r.lo, ndc);
+        r.hi = glm::max(r.hi, ndc);
+    }
+    return r;
+}
+
 // A ribbon that turns to face the camera at every point; u runs 0..1 along
 // the whole line, v across it.
 void AppendRibbon(std::vector<LineVertex>& out, const LineItem& line, glm::vec3 cameraPosition, glm::vec3 cameraUp) {
@@ -209,10 +279,14 @@ void AppendRibbon(std::vector<LineVertex>& out, const LineItem& line, glm::vec3 
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const float u0 = total > 0.0f ? along[i] / total : 0.0f;
         const float u1 = total > 0.0f ? along[i + 1] / total : 1.0f;
-        const LineVertex a{left[i], {u0, 0.0f}, line.color};
-        const LineVertex b{right[i], {u0, 1.0f}, line.color};
-        const LineVertex c{left[i + 1], {u1, 0.0f}, line.color};
-        const LineVertex d{right[i + 1], {u1, 1.0f}, line.color};
+        const auto vertex = [&line](glm::vec3 at, glm::vec2 uv) {
+            return LineVertex{at, uv * glm::vec2(line.mainST) + glm::vec2(line.mainST.z, line.mainST.w),
+                              uv * glm::vec2(line.noiseST) + glm::vec2(line.noiseST.z, line.noiseST.w), line.color};
+        };
+        const LineVertex a = vertex(left[i], {u0, 0.0f});
+        const LineVertex b = vertex(right[i], {u0, 1.0f});
+        const LineVertex c = vertex(left[i + 1], {u1, 0.0f});
+        const LineVertex d = vertex(right[i + 1], {u1, 1.0f});
         out.insert(out.end(), {a, b, c, c, b, d});
     }
 }
@@ -256,11 +330,11 @@ private:
     };
     struct LineProgram {
         GLuint id = 0;
-        GLint viewProjection = -1, mainST = -1, noiseST = -1, main = -1, noise = -1, noiseAmount = -1, tint = -1;
+        GLint viewProjection = -1, main = -1, noise = -1, noiseAmount = -1;
     };
     struct ParticleProgram {
         GLuint id = 0;
-        GLint viewProjection = -1, cameraRight = -1, cameraUp = -1, sprite = -1, tint = -1;
+        GLint viewProjection = -1, cameraRight = -1, cameraUp = -1, sprite = -1;
     };
 
     Kind KindOf(const Component& component);
@@ -269,7 +343,7 @@ private:
     void AddMesh(MeshRenderer& renderer, const MeshFilter& filter, LayerMask layer);
     void AddLine(const LineRenderer& line, LayerMask layer);
     void AddParticles(const ParticleSystem& system, LayerMask layer);
-    SpriteStyle LineStyle(const Material* m) const;
+    void StyleLine(const Material* m, LineItem& item) const;
     SpriteStyle ParticleStyle(const Material* m) const;
     GLuint TextureNamed(const std::string& name, GLuint fallback) const;
 
@@ -278,6 +352,9 @@ private:
     void DrawBlobs(const CameraView& view);
     void UseLit(const CameraView& view);
     void DrawSprites(const DrawOp& op, const CameraView& view);
+    Piece StagePiece(const CameraView& view, const Entry& entry);
+    bool MayOverlap(const DrawOp& op, const Piece& piece) const;
+    void BuildTransparentOps(const CameraView& view, const std::vector<Entry>& entries);
     static void PointInstanceAttributes(std::size_t base);
 
     SceneLighting lighting_;
@@ -312,6 +389,11 @@ private:
     std::vector<LineVertex> lineVertices_;
     std::vector<ParticleInstance> particleInstances_;
     std::vector<DrawOp> ops_;
+    std::vector<Piece> pieces_;
+    std::vector<ScreenRect> rects_;
+    std::vector<InstanceData> stagedInstances_;
+    std::vector<LineVertex> stagedLines_;
+    std::vector<ParticleInstance> stagedParticles_;
 };
 
 GlSceneRenderer::~GlSceneRenderer() {
@@ -347,17 +429,13 @@ bool GlSceneRenderer::Init(std::string& error) {
     blob_.viewProjection = at(blob_.id, "uViewProjection");
     blob_.planeHeight = at(blob_.id, "uPlaneHeight");
     line_.viewProjection = at(line_.id, "uViewProjection");
-    line_.mainST = at(line_.id, "uMainST");
-    line_.noiseST = at(line_.id, "uNoiseST");
     line_.main = at(line_.id, "uMain");
     line_.noise = at(line_.id, "uNoise");
     line_.noiseAmount = at(line_.id, "uNoiseAmount");
-    line_.tint = at(line_.id, "uTint");
     particle_.viewProjection = at(particle_.id, "uViewProjection");
     particle_.cameraRight = at(particle_.id, "uCameraRight");
     particle_.cameraUp = at(particle_.id, "uCameraUp");
     particle_.sprite = at(particle_.id, "uSprite");
-    particle_.tint = at(particle_.id, "uTint");
 
     TextureImage white;
     white.width = 4;
@@ -410,9 +488,11 @@ bool GlSceneRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, mainUv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, noiseUv)));
     glBindVertexArray(0);
 
     const GLuint instanceBuffer = instanceBuffer_;
@@ -543,30 +623,25 @@ GLuint GlSceneRenderer::TextureNamed(const std::string& name, GLuint fallback) c
     return it != textures_.end() ? it->second : fallback;
 }
 
-SpriteStyle GlSceneRenderer::LineStyle(const Material* m) const {
-    SpriteStyle style;
+void GlSceneRenderer::StyleLine(const Material* m, LineItem& item) const {
+    SpriteStyle& style = item.style;
     style.mainTexture = white_;
     style.noiseTexture = white_;
-    if (!m) return style;
-    style.tint = ToVec4(m->color);
+    if (!m) return;
     style.additive = IsAdditive(m);
     style.mainTexture = TextureNamed(m->GetTexture(kMainTex), white_);
-    const glm::vec2 mainScale = m->GetTextureScale(kMainTex);
-    const glm::vec2 mainOffset = m->GetTextureOffset(kMainTex);
-    style.mainST = {mainScale, mainOffset};
+    item.mainST = {m->GetTextureScale(kMainTex), m->GetTextureOffset(kMainTex)};
     if (m->HasTexture(kNoise)) {
         style.noiseTexture = TextureNamed(m->GetTexture(kNoise), noise_);
         style.noiseAmount = 1.0f;
-        style.noiseST = {m->GetTextureScale(kNoise), m->GetTextureOffset(kNoise)};
+        item.noiseST = {m->GetTextureScale(kNoise), m->GetTextureOffset(kNoise)};
     }
-    return style;
 }
 
 SpriteStyle GlSceneRenderer::ParticleStyle(const Material* m) const {
     SpriteStyle style;
     style.mainTexture = sprite_;
     if (!m) return style;
-    style.tint = ToVec4(m->color);
     style.additive = IsAdditive(m);
     style.mainTexture = TextureNamed(m->GetTexture(kMainTex), sprite_);
     return style;
@@ -578,8 +653,8 @@ void GlSceneRenderer::AddLine(const LineRenderer& line, LayerMask layer) {
     item.layer = layer;
     item.points = line.WorldPoints();
     item.width = line.width;
-    item.color = ToVec4(line.color);
-    item.style = LineStyle(line.material.get());
+    item.color = ToVec4(line.color) * (line.material ? ToVec4(line.material->color) : glm::vec4(1.0f));
+    StyleLine(line.material.get(), item);
     glm::vec3 lo = item.points.front();
     glm::vec3 hi = lo;
     for (const glm::vec3& p : item.points) {
@@ -596,6 +671,7 @@ void GlSceneRenderer::AddParticles(const ParticleSystem& system, LayerMask layer
     item.layer = layer;
     item.system = &system;
     item.style = ParticleStyle(system.material.get());
+    if (system.material) item.tint = ToVec4(system.material->color);
     item.center = system.transform().position();
     particles_.push_back(item);
 }
@@ -724,9 +800,6 @@ void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
     if (op.kind == Kind::Line) {
         glUseProgram(line_.id);
         glUniformMatrix4fv(line_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform4fv(line_.mainST, 1, glm::value_ptr(style.mainST));
-        glUniform4fv(line_.noiseST, 1, glm::value_ptr(style.noiseST));
-        glUniform4fv(line_.tint, 1, glm::value_ptr(style.tint));
         glUniform1f(line_.noiseAmount, style.noiseAmount);
         glUniform1i(line_.main, 0);
         glUniform1i(line_.noise, 1);
@@ -741,7 +814,6 @@ void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
         glUniformMatrix4fv(particle_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
         glUniform3fv(particle_.cameraRight, 1, glm::value_ptr(view.right));
         glUniform3fv(particle_.cameraUp, 1, glm::value_ptr(view.up));
-        glUniform4fv(particle_.tint, 1, glm::value_ptr(style.tint));
         glUniform1i(particle_.sprite, 0);
         glBindVertexArray(particleArray_);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
@@ -752,6 +824,134 @@ void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
         stats_.triangles += 2 * static_cast<int>(op.count);
     }
     ++stats_.drawCalls;
+}
+
+Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {
+    Piece piece;
+    piece.firstRect = rects_.size();
+    DrawOp& look = piece.look;
+    look.kind = entry.kind;
+    if (entry.kind == Kind::MeshRenderer) {
+        const MeshItem& item = items_[entry.index];
+        look.mesh = item.mesh;
+        look.mirrored = item.mirrored;
+        look.first = stagedInstances_.size();
+        stagedInstances_.push_back(item.instance);
+        look.count = 1;
+        look.rect = ScreenBox(view, item.center - item.extents, item.center + item.extents);
+        rects_.push_back(look.rect);
+    } else if (entry.kind == Kind::Line) {
+        const LineItem& line = lines_[entry.index];
+        look.style = &line.style;
+        look.first = stagedLines_.size();
+        AppendRibbon(stagedLines_, line, view.position, view.up);
+        look.count = stagedLines_.size() - look.first;
+        // Mitred bends reach out to the whole width.
+        const glm::vec3 reach(line.width);
+        for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
+            const glm::vec3 a = line.points[i];
+            const glm::vec3 b = line.points[i + 1];
+            const ScreenRect r = ScreenBox(view, glm::min(a, b) - reach, glm::max(a, b) + reach);
+            if (rects_.size() == piece.firstRect) look.rect = r;
+            look.rect.Add(r);
+            rects_.push_back(r);
+        }
+    } else {
+        const ParticleItem& item = particles_[entry.index];
+        const ParticleSystem& system = *item.system;
+        const glm::mat4 toWorld =
+            system.simulateInWorldSpace ? glm::mat4(1.0f) : system.transform().localToWorldMatrix();
+        look.style = &item.style;
+        look.first = stagedParticles_.size();
+        for (const Particle& p : system.particles()) {
+            const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
+            stagedParticles_.push_back({{at, p.size}, ToVec4(p.color) * item.tint});
+            // A sprite's corner is at most size / sqrt(2) from its centre.
+            const glm::vec3 reach(std::abs(p.size) * 0.71f);
+            const ScreenRect r = ScreenBox(view, at - reach, at + reach);
+            if (rects_.size() == piece.firstRect) look.rect = r;
+            look.rect.Add(r);
+            rects_.push_back(r);
+        }
+        look.count = stagedParticles_.size() - look.first;
+    }
+    piece.rectCount = rects_.size() - piece.firstRect;
+    return piece;
+}
+
+bool GlSceneRenderer::MayOverlap(const DrawOp& op, const Piece& piece) const {
+    if (!op.rect.Overlaps(piece.look.rect)) return false;
+    if (op.rectCount * piece.rectCount > kFineTestBudget) return true;
+    const auto begin = rects_.begin() + static_cast<std::ptrdiff_t>(piece.firstRect);
+    const auto end = begin + static_cast<std::ptrdiff_t>(piece.rectCount);
+    for (int i = op.head; i >= 0; i = pieces_[static_cast<std::size_t>(i)].next) {
+        const Piece& drawn = pieces_[static_cast<std::size_t>(i)];
+        if (!drawn.look.rect.Overlaps(piece.look.rect)) continue;
+        for (std::size_t k = drawn.firstRect; k < drawn.firstRect + drawn.rectCount; ++k) {
+            const ScreenRect& r = rects_[k];
+            if (!r.Overlaps(piece.look.rect)) continue;
+            if (std::any_of(begin, end, [&r](const ScreenRect& mine) { return mine.Overlaps(r); })) return true;
+        }
+    }
+    return false;
+}
+
+void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vector<Entry>& entries) {
+    ops_.clear();
+    pieces_.clear();
+    rects_.clear();
+    stagedInstances_.clear();
+    stagedLines_.clear();
+    stagedParticles_.clear();
+    for (const Entry& entry : entries) {
+        Piece piece = StagePiece(view, entry);
+        if (piece.look.count == 0) continue;
+        const int index = static_cast<int>(pieces_.size());
+        DrawOp* target = nullptr;
+        const std::size_t stop = ops_.size() > kMergeLookBack ? ops_.size() - kMergeLookBack : 0;
+        for (std::size_t j = ops_.size(); j > stop; --j) {
+            DrawOp& op = ops_[j - 1];
+            if (SameLook(op, piece.look)) {
+                target = &op;
+                break;
+            }
+            if (MayOverlap(op, piece)) break;
+        }
+        if (target) {
+            pieces_[static_cast<std::size_t>(target->tail)].next = index;
+            target->tail = index;
+            target->rect.Add(piece.look.rect);
+            target->rectCount += piece.rectCount;
+        } else {
+            DrawOp op = piece.look;
+            op.head = op.tail = index;
+            op.rectCount = piece.rectCount;
+            ops_.push_back(op);
+        }
+        pieces_.push_back(piece);
+    }
+
+    // Each draw's pieces in order, one after another in their kind's buffer.
+    lineVertices_.clear();
+    particleInstances_.clear();
+    for (DrawOp& op : ops_) {
+        const auto append = [&op, this](auto& out, const auto& staged) {
+            op.first = out.size();
+            for (int i = op.head; i >= 0; i = pieces_[static_cast<std::size_t>(i)].next) {
+                const DrawOp& look = pieces_[static_cast<std::size_t>(i)].look;
+                const auto begin = staged.begin() + static_cast<std::ptrdiff_t>(look.first);
+                out.insert(out.end(), begin, begin + static_cast<std::ptrdiff_t>(look.count));
+            }
+            op.count = out.size() - op.first;
+        };
+        if (op.kind == Kind::MeshRenderer) {
+            append(instances_, stagedInstances_);
+        } else if (op.kind == Kind::Line) {
+            append(lineVertices_, stagedLines_);
+        } else {
+            append(particleInstances_, stagedParticles_);
+        }
+    }
 }
 
 void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool first) {
@@ -786,11 +986,6 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bo
 
     // Transparent: meshes, lines and particle systems together, far to near;
     // neighbours that can share a draw merge.
-    struct Entry {
-        float depth;
-        Kind kind;
-        std::uint32_t index;
-    };
     std::vector<Entry> entries;
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
         const MeshItem& item = items_[i];
@@ -808,51 +1003,7 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bo
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
 
-    ops_.clear();
-    lineVertices_.clear();
-    particleInstances_.clear();
-    for (const Entry& entry : entries) {
-        DrawOp op;
-        op.kind = entry.kind;
-        if (entry.kind == Kind::MeshRenderer) {
-            const MeshItem& item = items_[entry.index];
-            op.mesh = item.mesh;
-            op.mirrored = item.mirrored;
-            op.first = instances_.size();
-            instances_.push_back(item.instance);
-            op.count = 1;
-        } else if (entry.kind == Kind::Line) {
-            const LineItem& line = lines_[entry.index];
-            op.style = &line.style;
-            op.first = lineVertices_.size();
-            AppendRibbon(lineVertices_, line, view.position, view.up);
-            op.count = lineVertices_.size() - op.first;
-        } else {
-            const ParticleItem& item = particles_[entry.index];
-            const ParticleSystem& system = *item.system;
-            const glm::mat4 toWorld =
-                system.simulateInWorldSpace ? glm::mat4(1.0f) : system.transform().localToWorldMatrix();
-            op.style = &item.style;
-            op.first = particleInstances_.size();
-            for (const Particle& p : system.particles()) {
-                const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-                particleInstances_.push_back({{at, p.size}, ToVec4(p.color)});
-            }
-            op.count = particleInstances_.size() - op.first;
-        }
-        if (op.count == 0) continue;
-        if (!ops_.empty()) {
-            DrawOp& last = ops_.back();
-            const bool same = last.kind == op.kind && last.first + last.count == op.first &&
-                              (op.kind == Kind::MeshRenderer ? last.mesh == op.mesh && last.mirrored == op.mirrored
-                                                             : *last.style == *op.style);
-            if (same) {
-                last.count += op.count;
-                continue;
-            }
-        }
-        ops_.push_back(op);
-    }
+    BuildTransparentOps(view, entries);
 
     if (!instances_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

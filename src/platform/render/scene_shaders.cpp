@@ -93,17 +93,16 @@ void main() {
 
 const char* const kLineVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
+layout(location = 1) in vec2 aMainUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aNoiseUv;
 uniform mat4 uViewProjection;
-uniform vec4 uMainST;   // scale xy, offset zw
-uniform vec4 uNoiseST;
 out vec2 vMainUv;
 out vec2 vNoiseUv;
 out vec4 vColor;
 void main() {
-    vMainUv = aUv * uMainST.xy + uMainST.zw;
-    vNoiseUv = aUv * uNoiseST.xy + uNoiseST.zw;
+    vMainUv = aMainUv;
+    vNoiseUv = aNoiseUv;
     vColor = aColor;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
@@ -114,13 +113,12 @@ precision highp float;
 uniform sampler2D uMain;
 uniform sampler2D uNoise;
 uniform float uNoiseAmount;
-uniform vec4 uTint;
 in vec2 vMainUv;
 in vec2 vNoiseUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor * uTint * texture(uMain, vMainUv);
+    vec4 c = vColor * texture(uMain, vMainUv);
     // Noise breaks the beam into brighter streaks and gaps.
     float k = mix(1.0, 0.2 + 1.6 * texture(uNoise, vNoiseUv).r, uNoiseAmount);
     c.a = clamp(c.a * k, 0.0, 1.0);
@@ -148,12 +146,11 @@ void main() {
 const char* const kParticleFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uSprite;
-uniform vec4 uTint;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 c = clamp(vColor * uTint, 0.0, 1.0) * texture(uSprite, vUv);
+    vec4 c = clamp(vColor, 0.0, 1.0) * texture(uSprite, vUv);
     fragColor = vec4(c.rgb * c.a, c.a);
 }
 )";

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -163,10 +164,13 @@ struct UiRenderer::Impl {
         bool depthTest = false;
     };
     std::vector<Vertex> vertices;
-    std::vector<Canvas*> canvases;   // kept between frames, as the two lists below
+    std::vector<Canvas*> canvases;  // kept between frames, as the two lists below
     std::vector<Graphic*> graphics;
     std::vector<Batch> batches;
     std::unordered_map<const Graphic*, Color> tints;
+    // The camera drawing each layer, found once a frame: looking it up per
+    // world canvas walks the whole scene each time.
+    std::vector<std::pair<int, Camera*>> layerCameras;
     std::set<std::string> warnedSprites;
 
     ~Impl() {
@@ -184,6 +188,7 @@ struct UiRenderer::Impl {
                       const Vertex& style);
     void AddImage(const Image& image, const Rect& rect, const glm::mat4& toClip, Color color);
     void AddText(const Text& text, const Rect& rect, const glm::mat4& toClip, Color color);
+    const Camera* EventCamera(const Canvas& canvas, const Scene& scene);
     void AddCanvas(Canvas& canvas, Scene& scene);
 };
 
@@ -421,11 +426,23 @@ void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::ma
     }
 }
 
+// As Canvas::eventCamera, with the per-layer search shared by the frame's canvases.
+const Camera* UiRenderer::Impl::EventCamera(const Canvas& canvas, const Scene& scene) {
+    if (Camera* camera = canvas.worldCamera.Get()) return camera;
+    const int layer = canvas.gameObject().layer();
+    for (const auto& [seen, camera] : layerCameras) {
+        if (seen == layer) return camera;
+    }
+    Camera* camera = Camera::LastDrawing(scene, layer);
+    layerCameras.emplace_back(layer, camera);
+    return camera;
+}
+
 void UiRenderer::Impl::AddCanvas(Canvas& canvas, Scene& scene) {
     glm::mat4 canvasToClip(1.0f);
     const bool world = canvas.renderMode == RenderMode::WorldSpace;
     if (world) {
-        const Camera* camera = canvas.eventCamera();
+        const Camera* camera = EventCamera(canvas, scene);
         if (camera == nullptr) return;
         canvasToClip = camera->projectionMatrix() * camera->viewMatrix() * canvas.transform().localToWorldMatrix();
     } else {
@@ -489,6 +506,7 @@ void UiRenderer::Render(Scene& scene, int width, int height) {
     r.batches.clear();
     if (width <= 0 || height <= 0) return;
     r.CollectTints(scene);
+    r.layerCameras.clear();
     Canvas::RootCanvasesInDrawOrder(scene, r.canvases);
     for (Canvas* canvas : r.canvases) r.AddCanvas(*canvas, scene);
     if (r.vertices.empty()) return;

@@ -1,4 +1,5 @@
-// The scene renderer on the offscreen window: lighting, culling, batching, uploads, blending, lines, particles, cameras.
+// The scene renderer on the offscreen window: lighting, culling, batching, uploads, blending, lines, particles,
+// cameras.
 #include "platform/render/scene_renderer.h"
 
 #include <epoxy/gl.h>
@@ -149,7 +150,9 @@ TEST_F(SceneRendererTest, LitBoxShowsRedInTheMiddleOfAScreenshotAndBackgroundAtT
         stbi_load(dir.File("box.png").c_str(), &w, &h, &channels, 3), stbi_image_free);
     ASSERT_NE(pixels, nullptr);
     const auto at = [&](int x, int y) {
-        const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+        const unsigned char* p =
+            pixels.get() +
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
         return Rgb{p[0], p[1], p[2]};
     };
     EXPECT_TRUE(at(w / 2, h / 2).IsRed()) << at(w / 2, h / 2);
@@ -206,13 +209,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererFacingTest,
                          test::LabelName());
 
 // 300 units of three kinds and 40 gears, each with its own mesh and material copy.
-void BuildCrowd(const std::function<MeshRenderer&(std::shared_ptr<Mesh>, glm::vec3, Color)>& make,
-                int enemies) {
+void BuildCrowd(const std::function<MeshRenderer&(std::shared_ptr<Mesh>, glm::vec3, Color)>& make, int enemies) {
     const float sizes[3] = {0.45f, 0.55f, 0.75f};
     for (int i = 0; i < enemies; ++i) {
         const float size = sizes[i % 3];
         const glm::vec3 at(static_cast<float>(i % 20) - 10.0f, 0.5f, static_cast<float>(i / 20 % 15) - 7.0f);
-        MeshRenderer& r = make(Mesh::Box({size, size * 1.6f, size}), at, {0.2f + 0.002f * static_cast<float>(i), 0.5f, 0.4f, 1});
+        MeshRenderer& r =
+            make(Mesh::Box({size, size * 1.6f, size}), at, {0.2f + 0.002f * static_cast<float>(i), 0.5f, 0.4f, 1});
         if (i % 7 == 0) {
             r.material().EnableKeyword("_EMISSION");
             r.material().SetColor("_EmissionColor", {5, 5, 5, 5});
@@ -283,21 +286,25 @@ TEST_P(SceneRendererSurfaceTest, EmissionAndSliderChangeTheColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneRendererSurfaceTest,
-    testing::Values(
-        SurfaceCase{"WhiteFlash",
-                    [](Material& m) {
-                        m.EnableKeyword("_EMISSION");
-                        m.SetColor("_EmissionColor", {5, 5, 5, 5});
-                    },
-                    1, false},
-        SurfaceCase{"FlashOver", [](Material& m) {
-                        m.EnableKeyword("_EMISSION");
-                        m.SetColor("_EmissionColor", {0, 0, 0, 1});
-                    }, 0, false},
-        SurfaceCase{"EmissionColourWithoutKeyword", [](Material& m) { m.SetColor("_EmissionColor", {5, 5, 5, 5}); }, 0,
-                    false},
-        SurfaceCase{"HalfSlider", [](Material& m) { m.SetFloat("_Slider", 0.5f); }, -1, false},
-        SurfaceCase{"FullSlider", [](Material& m) { m.SetFloat("_Slider", 1.0f); }, -1, true}),
+    testing::Values(SurfaceCase{"WhiteFlash",
+                                [](Material& m) {
+                                    m.EnableKeyword("_EMISSION");
+                                    m.SetColor("_EmissionColor", {5, 5, 5, 5});
+                                },
+                                1, false},
+                    SurfaceCase{"FlashOver",
+                                [](Material& m) {
+                                    m.EnableKeyword("_EMISSION");
+                                    m.SetColor("_EmissionColor", {0, 0, 0, 1});
+                                },
+                                0, false},
+                    SurfaceCase{"EmissionColourWithoutKeyword",
+                                [](Material& m) {
+                                    m.SetColor("_EmissionColor", {5, 5, 5, 5});
+                                },
+                                0, false},
+                    SurfaceCase{"HalfSlider", [](Material& m) { m.SetFloat("_Slider", 0.5f); }, -1, false},
+                    SurfaceCase{"FullSlider", [](Material& m) { m.SetFloat("_Slider", 1.0f); }, -1, true}),
     test::LabelName());
 
 TEST_F(SceneRendererTest, UnlitShowsItsColourAsAuthored) {
@@ -333,27 +340,26 @@ TEST_P(SceneRendererEditTest, AnEditedMeshIsUploadedAgain) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SceneRendererEditTest,
-    testing::Values(EditCase{"Painted", [](Mesh& m) { m.Paint(kBlue); }, true},
-                    EditCase{"MovedInPlaceAndMarked",
-                             [](Mesh& m) {
-                                 for (glm::vec3& v : m.vertices) v.x += 5.0f;
-                                 m.MarkChanged();
-                             },
-                             false},
-                    // New arrays of another size are noticed without MarkChanged.
-                    EditCase{"RebuiltAsAnotherShape",
-                             [](Mesh& m) {
-                                 const auto other = Mesh::Cylinder(0.5f, 1.0f, 12);
-                                 m.vertices = other->vertices;
-                                 for (glm::vec3& v : m.vertices) v.x += 5.0f;
-                                 m.normals = other->normals;
-                                 m.uvs = other->uvs;
-                                 m.indices = other->indices;
-                             },
-                             false}),
-    test::LabelName());
+INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererEditTest,
+                         testing::Values(EditCase{"Painted", [](Mesh& m) { m.Paint(kBlue); }, true},
+                                         EditCase{"MovedInPlaceAndMarked",
+                                                  [](Mesh& m) {
+                                                      for (glm::vec3& v : m.vertices) v.x += 5.0f;
+                                                      m.MarkChanged();
+                                                  },
+                                                  false},
+                                         // New arrays of another size are noticed without MarkChanged.
+                                         EditCase{"RebuiltAsAnotherShape",
+                                                  [](Mesh& m) {
+                                                      const auto other = Mesh::Cylinder(0.5f, 1.0f, 12);
+                                                      m.vertices = other->vertices;
+                                                      for (glm::vec3& v : m.vertices) v.x += 5.0f;
+                                                      m.normals = other->normals;
+                                                      m.uvs = other->uvs;
+                                                      m.indices = other->indices;
+                                                  },
+                                                  false}),
+                         test::LabelName());
 
 TEST_F(SceneRendererTest, EditingOneOfTwoIdenticalMeshesLeavesTheOtherAlone) {
     Camera& camera = MakeCamera({0, 0, 0}, {0, 0, 8});
@@ -534,6 +540,104 @@ TEST_P(SceneRendererParticleTest, ParticlesAreSpritesInOneDraw) {
 INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererParticleTest,
                          testing::Values(ParticleCase{"OneSystem", 1, false}, ParticleCase{"ThreeAlike", 3, false},
                                          ParticleCase{"LocalSpaceFollowsTheObject", 1, true}),
+                         test::LabelName());
+
+struct MaterialColourCase {
+    const char* label;
+    bool isParticles;  // else lines
+};
+void PrintTo(const MaterialColourCase& c, std::ostream* os) { *os << c.label; }
+
+class SceneRendererMaterialColourTest : public SceneRendererTest,
+                                        public testing::WithParamInterface<MaterialColourCase> {};
+
+TEST_P(SceneRendererMaterialColourTest, EffectsDifferingOnlyInMaterialColourShowItAndShareADraw) {
+    const MaterialColourCase& c = GetParam();
+    MakeCamera({0, 0, 0}, {0, 0, 5});
+    const auto effect = [this, &c](float height, Color materialColour) {
+        GameObject& object = scene().CreateObject("Effect");
+        auto material = std::make_shared<Material>("Effect");
+        material->color = materialColour;
+        if (c.isParticles) {
+            object.transform().SetPosition({0, height, 5});
+            ParticleSystem& ps = object.AddComponent<ParticleSystem>();
+            ps.loop = false;
+            ps.emissionRate = 0.0f;
+            ps.burstCount = 1;
+            ps.startSpeed = 0.0f;
+            ps.startLifetime = 10.0f;
+            ps.startSize = 1.0f;
+            ps.startColor = Color::White();
+            ps.material = material;
+        } else {
+            LineRenderer& line = object.AddComponent<LineRenderer>();
+            line.points = {{-3, height, 5}, {3, height, 5}};
+            line.width = 0.4f;
+            line.color = Color::White();
+            line.material = material;
+        }
+    };
+    effect(1.0f, kRed);
+    effect(-1.0f, kGreen);
+    run_.Step();
+
+    // 1 up at 5 away with a 60 degree view: 55 of 320 rows from the middle.
+    const Frame frame = Draw();
+    const Rgb top = frame.At(kWidth / 2, kHeight / 2 - 55);
+    const Rgb bottom = frame.At(kWidth / 2, kHeight / 2 + 55);
+    EXPECT_GT(top.r, top.g + 80) << top;
+    EXPECT_GT(bottom.g, bottom.r + 80) << bottom;
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererMaterialColourTest,
+                         testing::Values(MaterialColourCase{"Lines", false}, MaterialColourCase{"Particles", true}),
+                         test::LabelName());
+
+struct InterleaveCase {
+    const char* label;
+    float sparkHeight;    // of the spark drawn between the two beams
+    bool isNearBeamBent;  // turns up at its right end: its box, not its segments, holds the spark
+    int drawCalls;
+};
+void PrintTo(const InterleaveCase& c, std::ostream* os) { *os << c.label; }
+
+class SceneRendererInterleaveTest : public SceneRendererTest, public testing::WithParamInterface<InterleaveCase> {};
+
+TEST_P(SceneRendererInterleaveTest, BeamsShareADrawPastASparkOnlyWhereItCannotCoverThem) {
+    const InterleaveCase& c = GetParam();
+    MakeCamera({0, 0, 0}, {0, 0, 5});
+    const auto beam = [this](float z, Color color) -> LineRenderer& {
+        LineRenderer& line = scene().CreateObject("Beam").AddComponent<LineRenderer>();
+        line.points = {{-3, 0, z}, {3, 0, z}};
+        line.width = 0.3f;
+        line.color = color;
+        return line;
+    };
+    beam(9.0f, kRed);
+    LineRenderer& nearest = beam(5.0f, kGreen);  // drawn last, on top
+    if (c.isNearBeamBent) nearest.points.push_back({3, 3, 5});
+    GameObject& object = scene().CreateObject("Spark");
+    object.transform().SetPosition({0, c.sparkHeight, 7});
+    ParticleSystem& spark = object.AddComponent<ParticleSystem>();
+    spark.loop = false;
+    spark.emissionRate = 0.0f;
+    spark.burstCount = 1;
+    spark.startSpeed = 0.0f;
+    spark.startLifetime = 10.0f;
+    spark.startSize = 1.5f;
+    spark.startColor = {1.0f, 1.0f, 0.0f, 1.0f};
+    run_.Step();
+
+    const Rgb centre = Draw().Centre();
+    EXPECT_TRUE(centre.IsGreen()) << centre;
+    EXPECT_EQ(renderer_->stats().drawCalls, c.drawCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererInterleaveTest,
+                         testing::Values(InterleaveCase{"SparkAwayFromTheBeams", -2.5f, false, 2},
+                                         InterleaveCase{"SparkInTheBendOfTheNearBeam", 2.0f, true, 2},
+                                         InterleaveCase{"SparkAcrossTheBeams", 0.0f, false, 3}),
                          test::LabelName());
 
 enum class Shown { Red, Green, Background, Untouched };

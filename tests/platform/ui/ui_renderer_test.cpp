@@ -458,6 +458,40 @@ TEST_F(UiRendererTest, AWorldCanvasIsSeenThroughTheCameraThatDrawsItsLayer) {
     EXPECT_EQ(renderer_->stats().drawCalls, 0);
 }
 
+TEST_F(UiRendererTest, WorldCanvasesOnTwoLayersAreEachSeenThroughTheirOwnLayersCamera) {
+    // Two cameras at one spot, each drawing one layer: the narrow one shows
+    // its canvas twice the size of the wide one.
+    constexpr int kWideLayer = 8;
+    constexpr int kNarrowLayer = 9;
+    const auto eye = [this](const char* name, int layer, float fieldOfView) {
+        GameObject& object = scene().CreateObject(name);
+        object.transform().SetPosition({0, 0, -10});
+        Camera& camera = object.AddComponent<Camera>();
+        camera.cullingMask = Layers::Bit(layer);
+        camera.fieldOfView = fieldOfView;
+    };
+    eye("Wide", kWideLayer, 60.0f);
+    eye("Narrow", kNarrowLayer, 30.0f);
+    const auto canvasOn = [this](int layer, int order, glm::vec3 at, Color color) {
+        Canvas& canvas = MakeCanvas(order);
+        canvas.renderMode = RenderMode::WorldSpace;
+        canvas.gameObject().SetLayer(layer);
+        canvas.transform().SetPosition(at);
+        canvas.gameObject().GetComponent<RectTransform>()->sizeDelta = {1, 1};
+        Box(canvas.gameObject(), {0, 0}, {1, 1}, color);
+    };
+    canvasOn(kWideLayer, 0, {2, 0, 0}, kBlue);
+    canvasOn(kNarrowLayer, 1, {0, 0, 0}, kRed);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        Draw();
+        // Half a unit at 10: 42 pixels through the wide view, 90 through the narrow.
+        EXPECT_EQ(At(270 + 166, 480), kBluePixel) << "2 units right in the wide view";
+        EXPECT_EQ(At(270, 480 + 65), kRedPixel) << "the narrow camera's canvas, magnified";
+        EXPECT_EQ(At(270 + 65, 480), kRedPixel);
+    }
+}
+
 TEST_F(UiRendererTest, ACanvasTurnedToTheMovingCameraDrawsFaceOnWhereItsWorldPointProjects) {
     GameObject& eye = scene().CreateObject("Main Camera");
     eye.SetTag("MainCamera");
