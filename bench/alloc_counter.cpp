@@ -94,7 +94,7 @@ void PrintTraces(std::FILE* out, int top) {
     for (std::size_t g = 0; g < groups.size() && g < static_cast<std::size_t>(top); ++g) {
         std::fprintf(out, "count %zu\n", groups[g].first);
         const Trace& trace = traces[groups[g].second];
-        for (int f = 2; f < trace.depth; ++f) {  // skip Record and Allocate
+        for (int f = 1; f < trace.depth; ++f) {  // skip operator new
             Dl_info info{};
             if (dladdr(trace.frames[static_cast<std::size_t>(f)], &info) && info.dli_fname) {
                 const auto offset = reinterpret_cast<std::uintptr_t>(trace.frames[static_cast<std::size_t>(f)]) -
