@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 namespace gw {
@@ -14,6 +15,8 @@ struct SizePair {
     std::size_t second;
     bool isSameClass;
 };
+
+void PrintTo(const SizePair& c, std::ostream* os) { *os << c.first << " then " << c.second; }
 
 class FramePoolReuse : public testing::TestWithParam<SizePair> {};
 
