@@ -2,6 +2,7 @@
 #include "platform/flow/frame_pool.h"
 
 #include <array>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -15,11 +16,11 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// Per thread, so that no lock is needed; a thread's blocks go back to the heap when it ends.
+// One set for the program, reachable from a global so that leak checkers see idle blocks as kept.
 struct Lists {
     std::array<FreeBlock*, kClasses> heads{};
     std::size_t made = 0;
-    bool isClosed = false;  // frames freed during thread exit go straight back to the heap
+    bool isClosed = false;  // frames freed while the program ends go straight back to the heap
     ~Lists() {
         isClosed = true;
         for (FreeBlock*& head : heads) {
@@ -27,7 +28,8 @@ struct Lists {
         }
     }
 };
-thread_local Lists lists;
+std::mutex listsMutex;  // made before the lists, so it outlives them
+Lists lists;
 
 std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
@@ -36,6 +38,7 @@ std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1;
 void* Take(std::size_t size) {
     const std::size_t c = ClassOf(size == 0 ? 1 : size);
     if (c >= kClasses) return ::operator new(size);
+    const std::lock_guard lock(listsMutex);
     if (FreeBlock* block = lists.heads[c]) {
         lists.heads[c] = block->next;
         return block;
@@ -47,6 +50,7 @@ void* Take(std::size_t size) {
 void Give(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t c = ClassOf(size == 0 ? 1 : size);
+    const std::lock_guard lock(listsMutex);
     if (c >= kClasses || lists.isClosed) {
         ::operator delete(block);
         return;
@@ -56,6 +60,9 @@ void Give(void* block, std::size_t size) noexcept {
     lists.heads[c] = freed;
 }
 
-std::size_t BlocksMade() { return lists.made; }
+std::size_t BlocksMade() {
+    const std::lock_guard lock(listsMutex);
+    return lists.made;
+}
 
 }  // namespace gw::frame_pool

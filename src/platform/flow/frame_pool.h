@@ -10,7 +10,7 @@ namespace gw::frame_pool {
 void* Take(std::size_t size);
 // `size` must be the one given to Take.
 void Give(void* block, std::size_t size) noexcept;
-// Blocks this thread has taken from the heap so far, for tests.
+// Blocks taken from the heap for the pool so far, for tests.
 std::size_t BlocksMade();
 
 }  // namespace gw::frame_pool
