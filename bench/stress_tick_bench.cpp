@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,9 @@ void BM_StressTick(benchmark::State& state) {
     std::size_t allocations = 0;
     double enemies = 0.0;
     double stacked = 0.0;
+    // GW_ALLOC_TRACE=N prints the N most frequent allocating stacks of the first iteration's measured ticks.
+    const char* traceTop = std::getenv("GW_ALLOC_TRACE");
+    bool isFirst = true;
     for (auto _ : state) {
         state.PauseTiming();
         EngineSettings settings;
@@ -79,6 +84,7 @@ void BM_StressTick(benchmark::State& state) {
         for (int i = 0; i < first; ++i) engine.Step(kStep);
         state.ResumeTiming();
         const std::size_t before = bench::AllocationCount();
+        if (traceTop && isFirst) bench::StartTracing();
         for (int i = 0; i < ticks; ++i) {
             const auto started = std::chrono::steady_clock::now();
             engine.Step(kStep);
@@ -86,6 +92,11 @@ void BM_StressTick(benchmark::State& state) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         }
         allocations += bench::AllocationCount() - before;
+        if (traceTop && isFirst) {
+            bench::StopTracing();
+            bench::PrintTraces(stderr, std::atoi(traceTop));
+        }
+        isFirst = false;
         state.PauseTiming();
         enemies += LiveEnemies(*engine.activeScene());
         stacked += StackedPairs(*engine.activeScene());

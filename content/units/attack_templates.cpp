@@ -61,11 +61,18 @@ MeshRenderer& Glowing(Scene& scene, GameObject& root, std::shared_ptr<Mesh> mesh
     return renderer;
 }
 
+// Every shot draws the same small sphere: built once instead of per shot fired.
+const std::shared_ptr<Mesh>& ShotMesh() {
+    static const std::shared_ptr<Mesh> mesh = Mesh::Sphere(kShotRadius * 0.8f, 10, 6);
+    return mesh;
+}
+
 template <class Shot>
-Shot& ShotBody(Scene& scene, Transform* parent, const char* name, LayerMask targets, const Template& spark, Color color) {
+Shot& ShotBody(Scene& scene, Transform* parent, const char* name, LayerMask targets, const Template& spark,
+               Color color) {
     GameObject& root = scene.CreateObject(name, parent);
     root.AddComponent<SphereCollider>(kShotRadius).isTrigger = true;
-    Glowing(scene, root, Mesh::Sphere(kShotRadius * 0.8f, 10, 6), color);
+    Glowing(scene, root, ShotMesh(), color);
     Shot& shot = root.AddComponent<Shot>();
     shot.layerMask = targets;
     shot.hitEffect = &spark;
@@ -114,21 +121,24 @@ AttackAssets RegisterAttackAssets(TemplateLibrary& library, LayerMask gears, Lay
     const Template& spark = Burst(library, "Effects/Spark", {1.0f, 0.95f, 0.6f, 1.0f}, {1.0f, 0.5f, 0.1f, 0.0f}, 10);
     assets.healEffect = &Burst(library, "Effects/Heal", {0.4f, 1.0f, 0.5f, 1.0f}, {0.2f, 0.8f, 0.3f, 0.0f}, 14);
     assets.energyEffect = &Burst(library, "Effects/Energy", {0.5f, 0.8f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, 14);
-    assets.gearShot = &library.Register("Projectiles/GearShot", [enemies, &spark](Scene& scene, Transform* parent) -> GameObject& {
-        StraightProjectile& shot =
-            ShotBody<StraightProjectile>(scene, parent, "GearShot", enemies, spark, {1.0f, 0.9f, 0.4f, 1.0f});
-        shot.speed = 12.0f;
-        // Flies on to the target's own point: stopping short left a window narrower than one
-        // frame's flight on small enemies, and the shot ended beside them untouched.
-        shot.distanceBeforeHit = 0.0f;
-        return shot.gameObject();
-    });
-    assets.enemyShot = &library.Register("Projectiles/EnemyShot", [gears, &spark](Scene& scene, Transform* parent) -> GameObject& {
-        ArcProjectile& shot = ShotBody<ArcProjectile>(scene, parent, "EnemyShot", gears, spark, {0.7f, 1.0f, 0.3f, 1.0f});
-        shot.flightDuration = 0.8f;
-        shot.maxArcHeight = 2.0f;
-        return shot.gameObject();
-    });
+    assets.gearShot =
+        &library.Register("Projectiles/GearShot", [enemies, &spark](Scene& scene, Transform* parent) -> GameObject& {
+            StraightProjectile& shot =
+                ShotBody<StraightProjectile>(scene, parent, "GearShot", enemies, spark, {1.0f, 0.9f, 0.4f, 1.0f});
+            shot.speed = 12.0f;
+            // Flies on to the target's own point: stopping short left a window narrower than one
+            // frame's flight on small enemies, and the shot ended beside them untouched.
+            shot.distanceBeforeHit = 0.0f;
+            return shot.gameObject();
+        });
+    assets.enemyShot =
+        &library.Register("Projectiles/EnemyShot", [gears, &spark](Scene& scene, Transform* parent) -> GameObject& {
+            ArcProjectile& shot =
+                ShotBody<ArcProjectile>(scene, parent, "EnemyShot", gears, spark, {0.7f, 1.0f, 0.3f, 1.0f});
+            shot.flightDuration = 0.8f;
+            shot.maxArcHeight = 2.0f;
+            return shot.gameObject();
+        });
     return assets;
 }
 

@@ -1,9 +1,12 @@
 // Hit points, death and the hit flash.
 #include "units/damage_receiver.h"
 
+#include <algorithm>
+
 #include "core/audio_controller.h"
 #include "platform/app/event_log.h"
 #include "platform/app/services.h"
+#include "platform/base/clock.h"
 #include "platform/flow/tween.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -41,21 +44,45 @@ void DamageReceiver::OnReceiveDamageEventListener(float damage) {
 Routine DamageReceiver::PlayHitEffect() {
     isPlayingHitEffect = true;
     for (const Handle<MeshRenderer>& handle : renderes) {
-        MeshRenderer* renderer = handle.Get();
-        if (!renderer) continue;
-        renderer->material().EnableKeyword(kEmissionKeyword);
-        Handle<MeshRenderer> target(renderer);
-        tween::MaterialColor(*renderer, kEmissionColor, kFlashColor, kFlashUp)
-            .SetEase(Ease::OutQuad)
-            .OnComplete([target] {
-                if (MeshRenderer* r = target.Get()) {
-                    tween::MaterialColor(*r, kEmissionColor, kEndColor, kFlashDown).SetEase(Ease::OutQuad);
-                }
-            });
+        if (MeshRenderer* renderer = handle.Get()) renderer->material().EnableKeyword(kEmissionKeyword);
     }
+    BeginFlashPhase(FlashPhase::Up);
     AudioController::PlaySFX(hitSFX);
     co_await WaitSeconds{kFlashWindow};
     isPlayingHitEffect = false;
+}
+
+void DamageReceiver::BeginFlashPhase(FlashPhase phase) {
+    flashPhase_ = phase;
+    flashElapsed_ = 0.0f;
+    flashPhaseFrame_ = time().requestFrame();
+    flashFrom_.resize(renderes.size());
+    for (std::size_t i = 0; i < renderes.size(); ++i) {
+        if (MeshRenderer* renderer = renderes[i].Get()) flashFrom_[i] = renderer->material().GetColor(kEmissionColor);
+    }
+}
+
+void DamageReceiver::ApplyFlash(float eased) {
+    const Color to = flashPhase_ == FlashPhase::Up ? kFlashColor : kEndColor;
+    for (std::size_t i = 0; i < renderes.size() && i < flashFrom_.size(); ++i) {
+        if (MeshRenderer* renderer = renderes[i].Get()) {
+            renderer->material().SetColor(kEmissionColor, eased == 1.0f ? to : Color::Lerp(flashFrom_[i], to, eased));
+        }
+    }
+}
+
+void DamageReceiver::LateUpdate() {
+    if (flashPhase_ == FlashPhase::None || flashPhaseFrame_ >= time().frameCount) return;
+    const float duration = flashPhase_ == FlashPhase::Up ? kFlashUp : kFlashDown;
+    flashElapsed_ += time().deltaTime;
+    const float t = std::min(flashElapsed_ / duration, 1.0f);
+    ApplyFlash(t >= 1.0f ? 1.0f : Evaluate(Ease::OutQuad, t));
+    if (t < 1.0f) return;
+    if (flashPhase_ == FlashPhase::Up) {
+        BeginFlashPhase(FlashPhase::Down);
+    } else {
+        flashPhase_ = FlashPhase::None;
+    }
 }
 
 }  // namespace gw

@@ -1,9 +1,11 @@
 // Takes hit points off its unit, declares its death and flashes it white.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/base/color.h"
 #include "platform/flow/event.h"
 #include "platform/flow/routine.h"
 #include "platform/scene/component.h"
@@ -23,12 +25,23 @@ public:
     bool isPlayingHitEffect = false;
 
     void Start() override;
+    void LateUpdate() override;
 
 private:
+    // The flash is eased here rather than by tweens: units are hit every frame in a fight, and tweens
+    // would allocate their setters each time.
+    enum class FlashPhase { None, Up, Down };
+
     void OnReceiveDamageEventListener(float damage);
     Routine PlayHitEffect();
+    void BeginFlashPhase(FlashPhase phase);
+    void ApplyFlash(float eased);
 
     Subscription damaged_;
+    FlashPhase flashPhase_ = FlashPhase::None;
+    float flashElapsed_ = 0.0f;
+    std::int64_t flashPhaseFrame_ = 0;  // the phase first advances on the frame after this one
+    std::vector<Color> flashFrom_;      // per renderer, where the phase started
 };
 
 }  // namespace gw

@@ -17,6 +17,10 @@
 #include "platform/app/engine.h"
 #include "platform/app/script.h"
 #include "platform/inject/template.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "ring/gear.h"
@@ -302,6 +306,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GearShotAtEnemy,
 
 // An enemy whose target dies during its wind-up has nothing left to strike:
 // it must walk on and fight the next gear it meets, or the wave never ends.
+TEST_F(FightPlayTest, ShotsOfEveryKindDrawOneSharedSphereEachInItsOwnColour) {
+    std::vector<MeshFilter*> filters;
+    std::vector<MeshRenderer*> renderers;
+    for (const char* name : {"Projectiles/GearShot", "Projectiles/GearShot", "Projectiles/EnemyShot"}) {
+        const Template* recipe = play.run.engine.templates().Find(name);
+        ASSERT_NE(recipe, nullptr) << name;
+        GameObject& shot = play.run.scene().Instantiate(*recipe);
+        filters.push_back(shot.GetComponentInChildren<MeshFilter>());
+        renderers.push_back(shot.GetComponentInChildren<MeshRenderer>());
+        ASSERT_NE(filters.back(), nullptr) << name;
+        ASSERT_NE(renderers.back(), nullptr) << name;
+    }
+    ASSERT_NE(filters[0]->mesh, nullptr);
+    EXPECT_FALSE(filters[0]->mesh->vertices.empty());
+    EXPECT_EQ(filters[1]->mesh, filters[0]->mesh);
+    EXPECT_EQ(filters[2]->mesh, filters[0]->mesh);
+    EXPECT_EQ(renderers[1]->sharedMaterial->color, renderers[0]->sharedMaterial->color);
+    EXPECT_NE(renderers[2]->sharedMaterial->color, renderers[0]->sharedMaterial->color);
+}
+
 class TargetDiesMidWindUp : public FightPlayTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(TargetDiesMidWindUp, TheEnemyWalksOnAndAttacksAnotherGear) {

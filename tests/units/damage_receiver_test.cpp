@@ -82,6 +82,24 @@ TEST_F(DamageTest, TheFlashGoesBrightWhiteThenEndsOnBlack) {
     EXPECT_EQ(Emission(), kBlack) << "0.2 s after the hit";
 }
 
+TEST_F(DamageTest, AHitDuringTheFadeFlashesAgainFromWhereTheFadeWas) {
+    unit.ReceiveDamage(1.0f);
+    scene.run.StepFrames(8);  // past the window, half way down the fade
+    const Color fading = Emission();
+    ASSERT_GT(fading.r, 0.0f);
+    ASSERT_LT(fading.r, kFlash.r);
+    unit.ReceiveDamage(1.0f);
+    ASSERT_EQ(scene.HitSounds(), 2u);
+    scene.run.Step();
+    EXPECT_GT(Emission().r, fading.r) << "the new flash rises from the faded colour";
+    scene.run.StepFrames(2);
+    EXPECT_EQ(Emission(), kFlash);
+    scene.run.StepFrames(7);
+    EXPECT_EQ(Emission(), kBlack);
+    scene.run.StepFrames(5);
+    EXPECT_EQ(Emission(), kBlack) << "the first fade left nothing behind";
+}
+
 TEST_F(DamageTest, TheFlashTintsOnlyThisUnitsOwnMaterial) {
     unit.ReceiveDamage(1.0f);
     scene.run.StepFrames(3);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/flow/frame_pool.h"
+
 namespace gw {
 
 class Component;
@@ -27,6 +29,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept { wait = Wait::None; }
         void unhandled_exception() noexcept { error = std::current_exception(); }
+        // Frames come from a pool: routines start and end every frame in a fight.
+        static void* operator new(std::size_t size) { return frame_pool::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { frame_pool::Give(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -57,11 +57,19 @@ TweenManager::Tween* TweenManager::Find(std::uint64_t id) {
     return &*it;
 }
 
-TweenRef TweenManager::Add(ObjectId target, float duration, std::function<void(float)> apply) {
+TweenRef TweenManager::Add(ObjectId target, float duration, Setter apply) {
     const std::uint64_t id = nextId_++;
     const bool instant = !(duration > 0.0f);
     if (instant) apply(1.0f);
-    tweens_.push_back({id, target, instant ? 0.0f : duration, 0.0f, Ease::OutQuad, std::move(apply), {}, instant, false,
+    tweens_.push_back({id,
+                       target,
+                       instant ? 0.0f : duration,
+                       0.0f,
+                       Ease::OutQuad,
+                       std::move(apply),
+                       {},
+                       instant,
+                       false,
                        clock_.requestFrame()});
     return TweenRef(this, id);
 }
@@ -82,7 +90,7 @@ void TweenManager::Tick(float deltaTime) {
             tw.finished = t >= 1.0f;
             const float value = tw.finished ? 1.0f : Evaluate(tw.ease, t);
             // Call through a local: the setter may add tweens and move the list.
-            std::function<void(float)> apply = std::move(tw.apply);
+            Setter apply = std::move(tw.apply);
             apply(value);
             tweens_[i].apply = std::move(apply);
         }
@@ -128,9 +136,8 @@ T Lerp(const T& from, const T& to, float e) {
 TweenRef Move(Transform& t, glm::vec3 target, float duration) {
     const glm::vec3 from = t.position();
     Handle<GameObject> owner(t.gameObject());
-    return ManagerOf(t).Add(owner.Id(), duration, [owner, from, target](float e) {
-        owner->transform().SetPosition(Lerp(from, target, e));
-    });
+    return ManagerOf(t).Add(owner.Id(), duration,
+                            [owner, from, target](float e) { owner->transform().SetPosition(Lerp(from, target, e)); });
 }
 
 TweenRef LocalMove(Transform& t, glm::vec3 target, float duration) {
@@ -183,8 +190,9 @@ TweenRef Float(GameObject& owner, float from, float to, float duration, std::fun
 }
 
 TweenRef ColorTo(Component& owner, Color from, Color to, float duration, std::function<void(Color)> set) {
-    return owner.scene().tweens().Add(owner.Id(), duration,
-                                      [from, to, set = std::move(set)](float e) { set(e == 1.0f ? to : Color::Lerp(from, to, e)); });
+    return owner.scene().tweens().Add(owner.Id(), duration, [from, to, set = std::move(set)](float e) {
+        set(e == 1.0f ? to : Color::Lerp(from, to, e));
+    });
 }
 
 }  // namespace tween

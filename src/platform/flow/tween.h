@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/base/color.h"
+#include "platform/base/inplace_function.h"
 #include "platform/scene/object.h"
 
 namespace gw {
@@ -46,8 +47,11 @@ class TweenManager {
 public:
     explicit TweenManager(const Clock& clock) : clock_(clock) {}
 
+    // Kept in place: tweens start every frame (the ring's layout, hit effects) and should not allocate.
+    using Setter = InplaceFunction<void(float)>;
+
     // apply(easedT) writes the value; easedT may leave 0..1 for back easings.
-    TweenRef Add(ObjectId target, float duration, std::function<void(float)> apply);
+    TweenRef Add(ObjectId target, float duration, Setter apply);
     // A tween made during a frame first advances on the next one, so it ends
     // `duration` after the moment it was made.
     void Tick(float deltaTime);
@@ -62,7 +66,7 @@ private:
         float duration;
         float elapsed;
         Ease ease;
-        std::function<void(float)> apply;
+        Setter apply;
         std::function<void()> onComplete;
         bool finished;
         bool dead;

@@ -238,7 +238,15 @@ TEST_F(RoutineTest, DisablingTheComponentDoesNotStopItsRoutines) {
 
 // Each way a routine is stopped releases its frame while the owner still exists,
 // so locals that clean up after themselves can reach it.
-enum class Stop { FromOutside, DeactivateObject, DeactivateParent, DestroyComponent, DestroyObject, DestroyParent, LoadScene };
+enum class Stop {
+    FromOutside,
+    DeactivateObject,
+    DeactivateParent,
+    DestroyComponent,
+    DestroyObject,
+    DestroyParent,
+    LoadScene
+};
 
 struct StopCase {
     const char* label;
@@ -287,13 +295,27 @@ TEST_P(StoppedRoutine, NeverResumesAgainAndIsReleasedWhileItsOwnerExists) {
     ASSERT_EQ(resumes.size(), 3u);
 
     switch (c.stop) {
-        case Stop::FromOutside: owner.StopAllRoutines(); break;
-        case Stop::DeactivateObject: object.SetActive(false); break;
-        case Stop::DeactivateParent: object.transform().parent()->gameObject().SetActive(false); break;
-        case Stop::DestroyComponent: run.scene().Destroy(owner); break;
-        case Stop::DestroyObject: run.scene().Destroy(object); break;
-        case Stop::DestroyParent: run.scene().Destroy(object.transform().parent()->gameObject()); break;
-        case Stop::LoadScene: ASSERT_TRUE(run.engine.scenes().LoadScene(1)); break;
+        case Stop::FromOutside:
+            owner.StopAllRoutines();
+            break;
+        case Stop::DeactivateObject:
+            object.SetActive(false);
+            break;
+        case Stop::DeactivateParent:
+            object.transform().parent()->gameObject().SetActive(false);
+            break;
+        case Stop::DestroyComponent:
+            run.scene().Destroy(owner);
+            break;
+        case Stop::DestroyObject:
+            run.scene().Destroy(object);
+            break;
+        case Stop::DestroyParent:
+            run.scene().Destroy(object.transform().parent()->gameObject());
+            break;
+        case Stop::LoadScene:
+            ASSERT_TRUE(run.engine.scenes().LoadScene(1));
+            break;
     }
     run.StepFrames(30);
     EXPECT_LE(resumes.size(), c.deferred ? 4u : 3u);
@@ -318,6 +340,28 @@ INSTANTIATE_TEST_SUITE_P(Routine, StoppedRoutine,
                                          StopCase{"LoadScene", Stop::LoadScene, true}),
                          test::LabelName());
 
+// --- frames --------------------------------------------------------------------
+
+Routine WaitThenCount(int& steps) {
+    ++steps;
+    co_await NextFrame{};
+    ++steps;
+}
+
+TEST_F(RoutineTest, ARoutineStartedAgainAfterTheLastEndedReusesItsFrame) {
+    int steps = 0;
+    const auto playOnce = [&] {
+        DuringFrame([&](Probe& p) { p.StartRoutine(WaitThenCount(steps)); });
+        run.StepFrames(2);
+    };
+    playOnce();
+    const std::size_t made = frame_pool::BlocksMade();
+    for (int i = 0; i < 3; ++i) playOnce();
+    EXPECT_EQ(steps, 8);
+    EXPECT_EQ(live(), 0u);
+    EXPECT_EQ(frame_pool::BlocksMade(), made);
+}
+
 // --- routines starting routines ----------------------------------------------
 
 Routine Child(const Component& owner, Calls& steps) {
@@ -340,8 +384,7 @@ TEST_F(RoutineTest, ARoutineStartedByARoutineRunsItsFirstStepAtOnceAndWaitsAFram
     Probe& other = run.scene().CreateObject("Other").AddComponent<Probe>(log, "Other");
     for (Component* childOwner : {static_cast<Component*>(owner), static_cast<Component*>(&other)}) {
         Calls steps;
-        const std::int64_t start =
-            DuringFrame([&](Probe& p) { p.StartRoutine(Parent(p, *childOwner, steps, false)); });
+        const std::int64_t start = DuringFrame([&](Probe& p) { p.StartRoutine(Parent(p, *childOwner, steps, false)); });
         run.StepFrames(3);
         const std::string f1 = std::to_string(start + 1);
         const std::string f2 = std::to_string(start + 2);
