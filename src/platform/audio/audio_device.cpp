@@ -2,6 +2,8 @@
 #include "platform/audio/audio_device.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "platform/audio/audio_clip.h"
 
@@ -102,12 +104,22 @@ void AudioDevice::Update(double time, std::int64_t frame) {
     time_ = time;
     frame_ = frame;
     for (auto& [id, channel] : channels_) {
+        // Sounding voices keep their order; swapping rather than moving keeps each finished voice's clip
+        // alive until the backend has been told to stop it. A stable_partition would take a buffer a frame.
         auto& voices = channel.voices;
-        const auto finished = std::stable_partition(voices.begin(), voices.end(),
-                                                    [this](const Voice& v) { return IsVoiceSounding(v.id); });
-        if (finished == voices.end()) continue;
-        for (auto it = finished; it != voices.end(); ++it) StopVoice(it->id);
-        voices.erase(finished, voices.end());
+        finished_.clear();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < voices.size(); ++i) {
+            if (!IsVoiceSounding(voices[i].id)) {
+                finished_.push_back(voices[i].id);
+                continue;
+            }
+            if (kept != i) std::swap(voices[kept], voices[i]);
+            ++kept;
+        }
+        if (finished_.empty()) continue;
+        for (const VoiceId voice : finished_) StopVoice(voice);
+        voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
         Recount(channel);
     }
 }

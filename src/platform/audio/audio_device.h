@@ -90,6 +90,7 @@ private:
     static void Recount(Channel& channel);
 
     std::map<AudioChannel, Channel> channels_;
+    std::vector<VoiceId> finished_;  // scratch for Update
     AudioChannel nextChannel_ = 1;
     VoiceId nextVoice_ = 1;
     double time_ = 0.0;

@@ -1,7 +1,8 @@
-// The ground cell grid: growing its window, adding and removing slots.
+// The ground cell grid: growing its window, adding and removing slots, and the blocks their lists live in.
 #include "platform/physics/cell_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -12,7 +13,7 @@ int CellGrid::CellOf(float v) { return static_cast<int>(std::floor(v * (1.0f / k
 bool CellGrid::Add(std::uint32_t slot, const CellRange& cells) {
     if (cells.Empty() || !Fit(cells)) return false;
     for (int x = cells.x0; x <= cells.x1; ++x) {
-        for (int z = cells.z0; z <= cells.z1; ++z) slots_[Index(x, z)].push_back(slot);
+        for (int z = cells.z0; z <= cells.z1; ++z) Push(cells_[Index(x, z)], slot);
     }
     occupied_ = occupied_.Empty() ? cells
                                   : CellRange{std::min(occupied_.x0, cells.x0), std::min(occupied_.z0, cells.z0),
@@ -23,13 +24,48 @@ bool CellGrid::Add(std::uint32_t slot, const CellRange& cells) {
 void CellGrid::Remove(std::uint32_t slot, const CellRange& cells) {
     for (int x = cells.x0; x <= cells.x1; ++x) {
         for (int z = cells.z0; z <= cells.z1; ++z) {
-            std::vector<std::uint32_t>& list = slots_[Index(x, z)];
-            const auto it = std::find(list.begin(), list.end(), slot);
-            if (it == list.end()) continue;
-            *it = list.back();
-            list.pop_back();
+            Cell& cell = cells_[Index(x, z)];
+            std::uint32_t* const first = pool_.data() + cell.start;
+            std::uint32_t* const last = first + cell.count;
+            std::uint32_t* const it = std::find(first, last, slot);
+            if (it == last) continue;
+            *it = *(last - 1);
+            if (--cell.count == 0) {
+                GiveBlock(cell.start, cell.capacity);
+                cell = {};
+            }
         }
     }
+}
+
+void CellGrid::Push(Cell& cell, std::uint32_t slot) {
+    if (cell.count == cell.capacity) {
+        const std::uint32_t capacity = cell.capacity == 0 ? kFirstCapacity : cell.capacity * 2;
+        const std::uint32_t start = TakeBlock(capacity);
+        std::copy_n(pool_.begin() + cell.start, cell.count, pool_.begin() + start);
+        if (cell.capacity != 0) GiveBlock(cell.start, cell.capacity);
+        cell.start = start;
+        cell.capacity = capacity;
+    }
+    pool_[cell.start + cell.count++] = slot;
+}
+
+std::uint32_t CellGrid::TakeBlock(std::uint32_t capacity) {
+    std::uint32_t& head = freeBlocks_[std::countr_zero(capacity)];
+    if (head != 0) {
+        const std::uint32_t start = head - 1;
+        head = pool_[start];
+        return start;
+    }
+    const auto start = static_cast<std::uint32_t>(pool_.size());
+    pool_.resize(pool_.size() + capacity);
+    return start;
+}
+
+void CellGrid::GiveBlock(std::uint32_t start, std::uint32_t capacity) {
+    std::uint32_t& head = freeBlocks_[std::countr_zero(capacity)];
+    pool_[start] = head;
+    head = start + 1;
 }
 
 // Grows the window to hold `cells`, with room to spare on the sides it grows
@@ -56,7 +92,7 @@ bool CellGrid::Fit(const CellRange& cells) {
     if (grown.Count() > kMaxCells) grown = needed;
     if (grown.Count() > kMaxCells) return false;
 
-    std::vector<std::vector<std::uint32_t>> slots(static_cast<std::size_t>(grown.Count()));
+    std::vector<Cell> moved(static_cast<std::size_t>(grown.Count()));
     const CellRange old = window_;
     window_ = grown;
     if (!old.Empty()) {
@@ -65,11 +101,11 @@ bool CellGrid::Fit(const CellRange& cells) {
             for (int z = old.z0; z <= old.z1; ++z) {
                 const std::size_t from =
                     static_cast<std::size_t>(x - old.x0) * oldDepth + static_cast<std::size_t>(z - old.z0);
-                slots[Index(x, z)] = std::move(slots_[from]);
+                moved[Index(x, z)] = cells_[from];
             }
         }
     }
-    slots_ = std::move(slots);
+    cells_ = std::move(moved);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // A flat grid of ground cells, each listing the collider slots over it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,28 +46,54 @@ public:
         if (x1 < x0 || z1 < z0) return;
         for (int x = x0; x <= x1; ++x) {
             const std::size_t row = Index(x, z0);
-            for (std::size_t i = row; i <= row + static_cast<std::size_t>(z1 - z0); ++i) {
-                for (const std::uint32_t slot : slots_[i]) visit(slot);
-            }
+            for (std::size_t i = row; i <= row + static_cast<std::size_t>(z1 - z0); ++i) VisitCell(cells_[i], visit);
         }
     }
 
     // One cell, which must lie inside occupied().
     template <class Visit>
     void ForEachAt(int x, int z, Visit&& visit) const {
-        for (const std::uint32_t slot : slots_[Index(x, z)]) visit(slot);
+        VisitCell(cells_[Index(x, z)], visit);
     }
 
+    // Room held for slot lists, in slots: bounded by what is in the grid at its fullest, however often
+    // colliders move.
+    std::size_t storedSlots() const { return pool_.size(); }
+
 private:
+    // A cell's list is a block of pool_, of a power-of-two size; a cell left empty gives its block back.
+    // Lists keep the order a vector would (added at the end, a removed slot's place taken by the last),
+    // so queries see colliders in the same order, and a walking crowd allocates nothing once the
+    // blocks it needs exist.
+    struct Cell {
+        std::uint32_t start = 0;
+        std::uint32_t count = 0;
+        std::uint32_t capacity = 0;  // 0: no block
+    };
+    static constexpr std::uint32_t kFirstCapacity = 4;
+
+    template <class Visit>
+    void VisitCell(const Cell& cell, Visit& visit) const {
+        const std::uint32_t* slots = pool_.data() + cell.start;
+        for (std::uint32_t k = 0; k < cell.count; ++k) visit(slots[k]);
+    }
+    void Push(Cell& cell, std::uint32_t slot);
+    std::uint32_t TakeBlock(std::uint32_t capacity);
+    void GiveBlock(std::uint32_t start, std::uint32_t capacity);
+
     std::size_t Index(int x, int z) const {
         return static_cast<std::size_t>(x - window_.x0) * static_cast<std::size_t>(window_.z1 - window_.z0 + 1) +
                static_cast<std::size_t>(z - window_.z0);
     }
     bool Fit(const CellRange& cells);
 
-    CellRange window_;                               // the cells stored
-    CellRange occupied_;                             // inside window_
-    std::vector<std::vector<std::uint32_t>> slots_;  // by cell
+    CellRange window_;    // the cells stored
+    CellRange occupied_;  // inside window_
+    std::vector<Cell> cells_;
+    std::vector<std::uint32_t> pool_;  // every cell's block
+    // By log2 of block size: the first free block's start + 1, 0 for none. A free block's first entry
+    // links on to the next the same way.
+    std::uint32_t freeBlocks_[32] = {};
 };
 
 }  // namespace gw

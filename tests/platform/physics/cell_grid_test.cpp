@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace gw {
@@ -62,6 +65,60 @@ TEST(CellGrid, FindsWhatWasAddedWhereverTheWindowGrew) {
             }
         }
     }
+}
+
+// Colliders walking about, entering and leaving cells: each cell lists its slots in the order a plain
+// list would (added at the end, a removed one's place taken by the last), since queries hand colliders
+// on in that order, and the room held stays bounded however long they walk.
+TEST(CellGrid, KeepsListOrderAndItsRoomAsCollidersWalk) {
+    std::mt19937 engine(11);
+    const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine); };
+    constexpr int kSide = 12;
+    constexpr std::uint32_t kWalkers = 60;
+    CellGrid grid;
+    std::map<std::pair<int, int>, std::vector<std::uint32_t>> model;
+    const auto add = [&](std::uint32_t slot, const CellRange& r) {
+        ASSERT_TRUE(grid.Add(slot, r));
+        for (int x = r.x0; x <= r.x1; ++x) {
+            for (int z = r.z0; z <= r.z1; ++z) model[{x, z}].push_back(slot);
+        }
+    };
+    const auto remove = [&](std::uint32_t slot, const CellRange& r) {
+        grid.Remove(slot, r);
+        for (int x = r.x0; x <= r.x1; ++x) {
+            for (int z = r.z0; z <= r.z1; ++z) {
+                std::vector<std::uint32_t>& list = model[{x, z}];
+                const auto it = std::find(list.begin(), list.end(), slot);
+                *it = list.back();
+                list.pop_back();
+            }
+        }
+    };
+    const auto randomRange = [&] {
+        const int x = uniform(0, kSide - 2);
+        const int z = uniform(0, kSide - 2);
+        return CellRange{x, z, x + uniform(0, 1), z + uniform(0, 1)};
+    };
+    std::vector<CellRange> at(kWalkers);
+    for (std::uint32_t slot = 0; slot < kWalkers; ++slot) {
+        at[slot] = randomRange();
+        add(slot, at[slot]);
+    }
+    for (int step = 0; step < 20000; ++step) {
+        const auto slot = static_cast<std::uint32_t>(uniform(0, kWalkers - 1));
+        remove(slot, at[slot]);
+        at[slot] = randomRange();
+        add(slot, at[slot]);
+    }
+    for (int x = 0; x < kSide; ++x) {
+        for (int z = 0; z < kSide; ++z) {
+            std::vector<std::uint32_t> listed;
+            grid.ForEachAt(x, z, [&](std::uint32_t s) { listed.push_back(s); });
+            ASSERT_EQ(listed, (model[{x, z}])) << "cell " << x << ", " << z;
+        }
+    }
+    // Sixty walkers over at most four cells each, 240 entries: blocks are reused, not piled up a move at a time.
+    EXPECT_LE(grid.storedSlots(), std::size_t{2048});
 }
 
 TEST(CellGrid, OccupiedCoversEveryCellEverUsed) {
