@@ -71,6 +71,8 @@ void ParticleSystem::Emit(int count) {
     if (count <= 0 || particles_.size() >= room) return;
     Seed();
     const std::size_t n = std::min(static_cast<std::size_t>(count), room - particles_.size());
+    // Room for as many as the settings can keep alive, once: the list then never moves while it plays.
+    if (particles_.capacity() == 0) particles_.reserve(std::max(PeakCount(), n));
     const Transform& t = transform();
     const glm::quat rotation = t.rotation();
     const glm::vec3 origin = t.position();
@@ -116,6 +118,16 @@ void ParticleSystem::Simulate(float dt) {
         EmitFor(dt);
     }
     if (alive_ && !isPlaying()) Finish();
+}
+
+std::size_t ParticleSystem::PeakCount() const {
+    const auto room = static_cast<double>(std::max(maxParticles, 0));
+    const double longest = std::max({startLifetime.min, startLifetime.max, 1e-4f});
+    const double cycle = std::max(duration, kMinCycle);
+    // Every burst still alive, and a lifetime's worth of rate with a slow frame's slack and rounding.
+    const double bursts = std::max(burstCount, 0) * (loop ? std::ceil(longest / cycle) + 1.0 : 1.0);
+    const double flow = std::ceil(std::max(emissionRate, 0.0f) * (longest + 0.1)) + 2.0;
+    return static_cast<std::size_t>(std::min(bursts + flow, room));
 }
 
 void ParticleSystem::EmitFor(float seconds) {

@@ -68,8 +68,8 @@ public:
     float gravityModifier = 0.0f;   // times 9.81 units/s² down
 
     Shape shape = Shape::Cone;
-    float shapeAngle = 25.0f;   // cone half-angle, degrees
-    float shapeRadius = 0.0f;   // particles start up to this far out along their direction
+    float shapeAngle = 25.0f;          // cone half-angle, degrees
+    float shapeRadius = 0.0f;          // particles start up to this far out along their direction
     bool simulateInWorldSpace = true;  // false: particles move with the object
 
     StopAction stopAction = StopAction::None;
@@ -103,6 +103,7 @@ private:
     void EmitFor(float seconds);
     void Finish();
     void Seed();
+    std::size_t PeakCount() const;
 
     Random random_;
     std::vector<Particle> particles_;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -66,6 +68,52 @@ INSTANTIATE_TEST_SUITE_P(Particles, ParticleBurst,
                          testing::Values(BurstCase{"Burst", 12, 1000, 12}, BurstCase{"CappedByMaxParticles", 12, 5, 5},
                                          BurstCase{"NoBurst", 0, 1000, 0}, BurstCase{"NegativeBurst", -3, 1000, 0},
                                          BurstCase{"NoRoom", 12, 0, 0}),
+                         test::LabelName());
+
+struct RoomCase {
+    const char* label;
+    bool loop;
+    float duration;
+    float rate;
+    int burst;
+    float lifetime;
+    int maxParticles;
+};
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.label; }
+
+class ParticleRoom : public ParticleTest, public testing::WithParamInterface<RoomCase> {};
+
+// The list is given its room at the first emission and never moves after, however the settings mix
+// bursts and rates, and it never takes more room than the cap.
+TEST_P(ParticleRoom, ListKeepsItsFirstRoomWhilePlaying) {
+    const RoomCase& c = GetParam();
+    ParticleSystem& ps = Make([&](ParticleSystem& p) {
+        p.loop = c.loop;
+        p.duration = c.duration;
+        p.emissionRate = c.rate;
+        p.burstCount = c.burst;
+        p.startLifetime = {c.lifetime * 0.5f, c.lifetime};
+        p.maxParticles = c.maxParticles;
+    });
+    for (int i = 0; i < 8 && ps.particleCount() == 0; ++i) Frames(1);
+    ASSERT_GT(ps.particleCount(), 0u);
+    const Particle* first = ps.particles().data();
+    std::size_t most = 0;
+    for (int i = 0; i < 400; ++i) {
+        Frames(1);
+        most = std::max(most, ps.particleCount());
+        ASSERT_EQ(ps.particles().data(), first) << "frame " << i;
+    }
+    EXPECT_LE(most, static_cast<std::size_t>(c.maxParticles));
+    EXPECT_LE(ps.particles().capacity(), static_cast<std::size_t>(c.maxParticles));
+}
+
+INSTANTIATE_TEST_SUITE_P(Particles, ParticleRoom,
+                         testing::Values(RoomCase{"OneBurst", false, 1.0f, 0.0f, 30, 2.0f, 1000},
+                                         RoomCase{"SteadyRate", true, 1.0f, 40.0f, 0, 1.5f, 1000},
+                                         RoomCase{"BurstsFasterThanTheyDie", true, 0.25f, 8.0f, 12, 2.0f, 1000},
+                                         RoomCase{"RateOverAShortCycle", false, 0.5f, 100.0f, 3, 3.0f, 1000},
+                                         RoomCase{"AtItsCap", true, 0.2f, 200.0f, 50, 4.0f, 64}),
                          test::LabelName());
 
 TEST_F(ParticleTest, PlaysUntilTheLastParticleDies) {
@@ -388,8 +436,8 @@ struct ShapeCase {
     const char* label;
     ParticleSystem::Shape shape;
     float angle;
-    float minCos;   // of every direction's angle to +z
-    bool spreads;   // some directions point backwards
+    float minCos;  // of every direction's angle to +z
+    bool spreads;  // some directions point backwards
 };
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.label; }
 
@@ -421,13 +469,13 @@ TEST_P(ParticleShape, DirectionsAndRangesStayInsideTheShape) {
     EXPECT_EQ(backwards, GetParam().spreads);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Particles, ParticleShape,
-    testing::Values(ShapeCase{"Sphere", ParticleSystem::Shape::Sphere, 0.0f, -1.0f, true},
-                    ShapeCase{"Hemisphere", ParticleSystem::Shape::Hemisphere, 0.0f, 0.0f, false},
-                    ShapeCase{"Cone30", ParticleSystem::Shape::Cone, 30.0f, std::cos(30.0f * std::numbers::pi_v<float> / 180.0f), false},
-                    ShapeCase{"ConeStraight", ParticleSystem::Shape::Cone, 0.0f, 1.0f, false}),
-    test::LabelName());
+INSTANTIATE_TEST_SUITE_P(Particles, ParticleShape,
+                         testing::Values(ShapeCase{"Sphere", ParticleSystem::Shape::Sphere, 0.0f, -1.0f, true},
+                                         ShapeCase{"Hemisphere", ParticleSystem::Shape::Hemisphere, 0.0f, 0.0f, false},
+                                         ShapeCase{"Cone30", ParticleSystem::Shape::Cone, 30.0f,
+                                                   std::cos(30.0f * std::numbers::pi_v<float> / 180.0f), false},
+                                         ShapeCase{"ConeStraight", ParticleSystem::Shape::Cone, 0.0f, 1.0f, false}),
+                         test::LabelName());
 
 }  // namespace
 }  // namespace gw
