@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <utility>
 
 #include "content/art/enemy_mesh.h"
 #include "content/art/gear_mesh.h"
@@ -35,6 +36,9 @@ const std::shared_ptr<Mesh>& Cached(std::map<std::string, std::shared_ptr<Mesh>,
     if (it == cache.end()) it = cache.emplace(title, build()).first;
     return it->second;  // map nodes never move, so the reference stays good
 }
+
+// Arms are built to the centimetre.
+int TurningReachKey(float reach) { return static_cast<int>(std::lround(reach * 100.0f)); }
 
 }  // namespace
 
@@ -72,14 +76,20 @@ const std::shared_ptr<Mesh>& MainGearTurningPart() {
 const std::shared_ptr<Mesh>& MainGearTurningPart(float reach) {
     // A ring holds a few dozen gears at most, so a mesh per centimetre of reach stays a short list.
     static std::map<int, std::shared_ptr<Mesh>> cache;
-    const int key = static_cast<int>(std::lround(reach * 100.0f));
+    const int key = TurningReachKey(reach);
     const std::lock_guard lock(LibraryMutex());
     auto it = cache.find(key);
     if (it == cache.end()) {
-        it = cache.emplace(key, BuildTurningPart(TurningPartFor(GearShapeFor("mainGear"), static_cast<float>(key) / 100.0f)))
-                 .first;
+        auto mesh = std::make_shared<Mesh>();
+        BuildMainGearTurningPart(reach, *mesh);
+        it = cache.emplace(key, std::move(mesh)).first;
     }
     return it->second;
+}
+
+void BuildMainGearTurningPart(float reach, Mesh& mesh) {
+    BuildTurningPartInto(TurningPartFor(GearShapeFor("mainGear"), static_cast<float>(TurningReachKey(reach)) / 100.0f),
+                         mesh);
 }
 
 const std::shared_ptr<Mesh>& GroundMesh() {

@@ -16,6 +16,9 @@ const std::shared_ptr<Mesh>& EnemyMesh(const std::string& title);
 // default as long as the starting ring needs, else reaching `reach` out.
 const std::shared_ptr<Mesh>& MainGearTurningPart();
 const std::shared_ptr<Mesh>& MainGearTurningPart(float reach);
+// Makes `mesh` what MainGearTurningPart(reach) gives, in place: for an arm of its own that follows the
+// ring without a new mesh, and a new upload, each time the ring changes.
+void BuildMainGearTurningPart(float reach, Mesh& mesh);
 const std::shared_ptr<Mesh>& GroundMesh();
 
 // How far the main gear's hook reaches from its axis: just past the near rims

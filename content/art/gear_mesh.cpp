@@ -391,8 +391,18 @@ TurningPartShape TurningPartFor(const GearShape& gear, float reach) {
 
 std::shared_ptr<Mesh> BuildTurningPart(const TurningPartShape& shape) {
     auto mesh = std::make_shared<Mesh>();
-    mesh->name = "TurningPart";
-    MeshWriter writer(*mesh);
+    BuildTurningPartInto(shape, *mesh);
+    return mesh;
+}
+
+void BuildTurningPartInto(const TurningPartShape& shape, Mesh& mesh) {
+    mesh.name = "TurningPart";
+    mesh.vertices.clear();
+    mesh.normals.clear();
+    mesh.colors.clear();
+    mesh.uvs.clear();
+    mesh.indices.clear();
+    MeshWriter writer(mesh);
     const Color face = shape.color;
     const Color side = Shade(shape.color, 0.75f);
 
@@ -405,7 +415,7 @@ std::shared_ptr<Mesh> BuildTurningPart(const TurningPartShape& shape) {
     const float bar = shape.armWidth * 0.8f;         // the hook's own thickness
     const float inner = w + shape.hookLength - bar;  // x of the hook's inside face
     const float corner = 0.05f;
-    const Outline arm = {
+    const glm::vec2 arm[] = {
         {-w, root},
         {w, root},
         {w, end - bar},
@@ -421,14 +431,14 @@ std::shared_ptr<Mesh> BuildTurningPart(const TurningPartShape& shape) {
 
     // A stub the other way so the turning part reads as balanced, not bolted on.
     const float stub = shape.armWidth * 0.85f;
-    const Outline counterweight = {{-stub, -root},
-                                   {stub, -root},
-                                   {stub * 1.2f, -shape.counterweightReach + corner},
-                                   {stub * 1.2f - corner, -shape.counterweightReach},
-                                   {-stub * 1.2f + corner, -shape.counterweightReach},
-                                   {-stub * 1.2f, -shape.counterweightReach + corner}};
+    const glm::vec2 counterweight[] = {{-stub, -root},
+                                       {stub, -root},
+                                       {stub * 1.2f, -shape.counterweightReach + corner},
+                                       {stub * 1.2f - corner, -shape.counterweightReach},
+                                       {-stub * 1.2f + corner, -shape.counterweightReach},
+                                       {-stub * 1.2f, -shape.counterweightReach + corner}};
     writer.Prism(counterweight, shape.bottom, shape.top, side, face);
-    return mesh;
+    mesh.MarkChanged();
 }
 
 }  // namespace gw

@@ -70,5 +70,8 @@ struct TurningPartShape {
 // Fits the collar into the gear's groove and lays the arm over the gear's top.
 TurningPartShape TurningPartFor(const GearShape& gear, float reach);
 std::shared_ptr<Mesh> BuildTurningPart(const TurningPartShape& shape);
+// The same into an existing mesh, replacing what it held; its arrays keep their room, so rebuilding
+// one of the same shape at another reach allocates nothing.
+void BuildTurningPartInto(const TurningPartShape& shape, Mesh& mesh);
 
 }  // namespace gw

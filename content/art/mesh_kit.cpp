@@ -1,9 +1,14 @@
 // Shared mesh-building helpers for the generated art.
 #include "content/art/mesh_kit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <numbers>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -15,7 +20,7 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 float Cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
-float SignedArea(const Outline& outline) {
+float SignedArea(std::span<const glm::vec2> outline) {
     float twice = 0.0f;
     for (std::size_t i = 0; i < outline.size(); ++i) {
         twice += Cross2(outline[i], outline[(i + 1) % outline.size()]);
@@ -32,7 +37,7 @@ bool InsideTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     return !(hasNegative && hasPositive);
 }
 
-glm::vec3 FaceNormal(const std::vector<glm::vec3>& corners) {
+glm::vec3 FaceNormal(std::span<const glm::vec3> corners) {
     // Newell's method: robust for any planar polygon, whatever its first corners.
     glm::vec3 n(0.0f);
     for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -45,27 +50,31 @@ glm::vec3 FaceNormal(const std::vector<glm::vec3>& corners) {
     return glm::normalize(n);
 }
 
-glm::vec3 Centroid(const std::vector<glm::vec3>& points) {
+glm::vec3 Centroid(std::span<const glm::vec3> points) {
     glm::vec3 sum(0.0f);
     for (const glm::vec3& p : points) sum += p;
     return sum / static_cast<float>(points.size());
 }
 
-}  // namespace
-
-Color Shade(Color color, float factor) { return {color.r * factor, color.g * factor, color.b * factor, color.a}; }
-
-Color Tint(Color color, Color toward, float t) {
-    Color out = Color::Lerp(color, toward, t);
-    out.a = color.a;
-    return out;
+// Working lists of the writer's shapes, kept per thread so that rebuilding a mesh of the same shape, as the
+// main gear's arm is whenever the ring changes, allocates nothing once they have grown.
+struct Scratch {
+    std::vector<std::uint32_t> triangles;
+    std::vector<std::uint32_t> left;
+    std::vector<glm::vec3> around;
+};
+Scratch& ScratchOfThisThread() {
+    thread_local Scratch scratch;
+    return scratch;
 }
 
-std::vector<std::uint32_t> TriangulateOutline(const Outline& outline) {
-    std::vector<std::uint32_t> out;
-    if (outline.size() < 3) return out;
+// Ear clipping into `out`; `left` is working room.
+void Triangulate(std::span<const glm::vec2> outline, std::vector<std::uint32_t>& out,
+                 std::vector<std::uint32_t>& left) {
+    out.clear();
+    if (outline.size() < 3) return;
     const float orientation = SignedArea(outline) >= 0.0f ? 1.0f : -1.0f;
-    std::vector<std::uint32_t> left;
+    left.clear();
     for (std::size_t i = 0; i < outline.size(); ++i) left.push_back(static_cast<std::uint32_t>(i));
 
     while (left.size() > 3) {
@@ -95,10 +104,26 @@ std::vector<std::uint32_t> TriangulateOutline(const Outline& outline) {
         // Only a self-touching outline gets here; a fan keeps the cap whole.
         if (!clipped) {
             for (std::size_t i = 1; i + 1 < left.size(); ++i) out.insert(out.end(), {left[0], left[i], left[i + 1]});
-            return out;
+            return;
         }
     }
     out.insert(out.end(), {left[0], left[1], left[2]});
+}
+
+}  // namespace
+
+Color Shade(Color color, float factor) { return {color.r * factor, color.g * factor, color.b * factor, color.a}; }
+
+Color Tint(Color color, Color toward, float t) {
+    Color out = Color::Lerp(color, toward, t);
+    out.a = color.a;
+    return out;
+}
+
+std::vector<std::uint32_t> TriangulateOutline(const Outline& outline) {
+    std::vector<std::uint32_t> out;
+    std::vector<std::uint32_t> left;
+    Triangulate(outline, out, left);
     return out;
 }
 
@@ -121,7 +146,7 @@ void MeshWriter::Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::ui
     Triangle(a, c, d);
 }
 
-void MeshWriter::FlatFace(const std::vector<glm::vec3>& corners, glm::vec3 outward, Color color) {
+void MeshWriter::FlatFace(std::span<const glm::vec3> corners, glm::vec3 outward, Color color) {
     glm::vec3 n = FaceNormal(corners);
     if (glm::dot(n, outward) < 0.0f) n = -n;
     const std::uint32_t first = Vertex(corners[0], n, color);
@@ -129,12 +154,14 @@ void MeshWriter::FlatFace(const std::vector<glm::vec3>& corners, glm::vec3 outwa
     for (std::uint32_t i = 1; i + 1 < corners.size(); ++i) Triangle(first, first + i, first + i + 1);
 }
 
-void MeshWriter::Prism(const Outline& outline, float bottom, float top, Color color) {
+void MeshWriter::Prism(std::span<const glm::vec2> outline, float bottom, float top, Color color) {
     Prism(outline, bottom, top, color, color);
 }
 
-void MeshWriter::Prism(const Outline& outline, float bottom, float top, Color sides, Color cap) {
-    const std::vector<std::uint32_t> triangles = TriangulateOutline(outline);
+void MeshWriter::Prism(std::span<const glm::vec2> outline, float bottom, float top, Color sides, Color cap) {
+    Scratch& scratch = ScratchOfThisThread();
+    std::vector<std::uint32_t>& triangles = scratch.triangles;
+    Triangulate(outline, triangles, scratch.left);
     if (triangles.empty()) return;
     for (const float sign : {1.0f, -1.0f}) {
         const float y = sign > 0.0f ? top : bottom;
@@ -151,13 +178,15 @@ void MeshWriter::Prism(const Outline& outline, float bottom, float top, Color si
         const glm::vec2 b = outline[(i + 1) % outline.size()];
         const glm::vec2 d = b - a;
         const glm::vec3 out = glm::vec3(d.y, 0.0f, -d.x) * orientation;
-        FlatFace({{a.x, bottom, a.y}, {b.x, bottom, b.y}, {b.x, top, b.y}, {a.x, top, a.y}}, out, sides);
+        const glm::vec3 side[4] = {{a.x, bottom, a.y}, {b.x, bottom, b.y}, {b.x, top, b.y}, {a.x, top, a.y}};
+        FlatFace(side, out, sides);
     }
 }
 
 void MeshWriter::Band(float innerRadius, float outerRadius, float bottom, float top, int segments, Color color) {
     const auto count = static_cast<std::uint32_t>(std::max(segments, 3));
-    std::vector<glm::vec3> around;
+    std::vector<glm::vec3>& around = ScratchOfThisThread().around;
+    around.clear();
     for (std::uint32_t i = 0; i < count; ++i) {
         const float angle = kTau * static_cast<float>(i) / static_cast<float>(count);
         around.emplace_back(std::cos(angle), 0.0f, std::sin(angle));
@@ -192,7 +221,7 @@ void MeshWriter::Band(float innerRadius, float outerRadius, float bottom, float 
 }
 
 void MeshWriter::Block(const glm::vec3 (&c)[8], Color color) {
-    const glm::vec3 centre = Centroid({c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
+    const glm::vec3 centre = Centroid(c);
     const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
     for (const auto& f : faces) {
         const std::vector<glm::vec3> corners = {c[f[0]], c[f[1]], c[f[2]], c[f[3]]};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -35,12 +36,12 @@ public:
 
     // A planar polygon (convex, corners in order) with its own vertices and
     // face normal, turned to agree with `outward`.
-    void FlatFace(const std::vector<glm::vec3>& corners, glm::vec3 outward, Color color);
+    void FlatFace(std::span<const glm::vec3> corners, glm::vec3 outward, Color color);
 
     // An upright prism over an outline: flat sides, a top cap and a bottom
     // cap, so it is closed on its own.
-    void Prism(const Outline& outline, float bottom, float top, Color color);
-    void Prism(const Outline& outline, float bottom, float top, Color sides, Color cap);
+    void Prism(std::span<const glm::vec2> outline, float bottom, float top, Color color);
+    void Prism(std::span<const glm::vec2> outline, float bottom, float top, Color sides, Color cap);
 
     // A closed ring around the y axis; smooth walls.
     void Band(float innerRadius, float outerRadius, float bottom, float top, int segments, Color color);

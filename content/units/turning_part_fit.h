@@ -1,6 +1,8 @@
 // Keeps the main gear's drawn arm as long as the ring it turns in.
 #pragma once
 
+#include <memory>
+
 #include "platform/flow/event.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -8,6 +10,7 @@
 namespace gw {
 
 class GameController;
+class Mesh;
 class MeshFilter;
 class PlayfieldController;
 
@@ -15,7 +18,7 @@ class PlayfieldController;
 // follows here, so the claw drawn is where the hook is.
 class TurningPartFit : public Component {
 public:
-    Handle<MeshFilter> arm;  // set with the content
+    Handle<MeshFilter> arm;                           // set with the content
     Handle<PlayfieldController> playfieldController;  // received
     Handle<GameController> gameController;            // received
 
@@ -25,6 +28,8 @@ public:
 
 private:
     Subscription circleUpdate_;
+    std::shared_ptr<Mesh> arm_;  // this arm's own mesh, once fitted
+    float fittedReach_ = 0.0f;
 };
 
 }  // namespace gw

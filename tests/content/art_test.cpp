@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -288,6 +289,31 @@ TEST(GearArt, EveryKindHasItsOwnSymbolAndColour) {
     }
 }
 
+// One arm mesh rebuilt at the reaches a ring passes through as it grows and shrinks: each time exactly the
+// arm a fresh build gives, and after the first, in the same storage.
+TEST(TurningPartArt, RebuiltInPlaceMatchesAFreshBuildAndKeepsItsStorage) {
+    const float reaches[] = {MainGearTurningReach(), 3.1f, 0.9f, 3.1f, 2.004f, 5.5f, MainGearTurningReach()};
+    Mesh arm;
+    BuildMainGearTurningPart(reaches[0], arm);
+    const glm::vec3* vertices = arm.vertices.data();
+    const std::uint32_t* indices = arm.indices.data();
+    std::uint64_t version = arm.version;
+    for (const float reach : reaches) {
+        BuildMainGearTurningPart(reach, arm);
+        const Mesh& fresh = *MainGearTurningPart(reach);
+        EXPECT_EQ(arm.name, fresh.name);
+        ASSERT_EQ(arm.vertices, fresh.vertices) << "reach " << reach;
+        EXPECT_EQ(arm.normals, fresh.normals) << "reach " << reach;
+        EXPECT_EQ(arm.colors, fresh.colors) << "reach " << reach;
+        EXPECT_EQ(arm.indices, fresh.indices) << "reach " << reach;
+        EXPECT_TRUE(arm.uvs.empty());
+        EXPECT_EQ(arm.vertices.data(), vertices) << "reach " << reach;
+        EXPECT_EQ(arm.indices.data(), indices) << "reach " << reach;
+        EXPECT_GT(arm.version, version) << "the renderer must see each rebuild";
+        version = arm.version;
+    }
+}
+
 TEST(TurningPartArt, RidesAboveTheGearAndTurnsInItsGroove) {
     const GearShape gear = GearShapeFor("mainGear");
     const TurningPartShape part = TurningPartFor(gear, MainGearTurningReach());
@@ -473,12 +499,16 @@ TEST_F(ArtInPlay, GearsCarryTheirArtAndTheMainGearItsTurningPart) {
         if (isMain) {
             ASSERT_GE(root.childCount(), 2u);
             EXPECT_EQ(root.GetChild(1).gameObject().name(), "TurningPart");
-            EXPECT_EQ(MeshOf(root.GetChild(1).gameObject()), MainGearTurningPart().get());
+            // Its own mesh, shaped for the ring as it is.
+            const Mesh* arm = MeshOf(root.GetChild(1).gameObject());
+            ASSERT_NE(arm, nullptr);
+            const Mesh& fitted = *MainGearTurningPart(MainGearTurningReachFor(ring.NeighbourDistance()));
+            EXPECT_EQ(arm->vertices, fitted.vertices);
+            EXPECT_EQ(arm->indices, fitted.indices);
         }
         for (std::size_t i = 0; i < root.childCount(); ++i) {
-            if (MeshOf(root.GetChild(i).gameObject()) == MainGearTurningPart().get()) {
-                EXPECT_TRUE(isMain) << gear.title << " has a turning part";
-            }
+            const Mesh* mesh = MeshOf(root.GetChild(i).gameObject());
+            if (mesh && mesh->name == "TurningPart") EXPECT_TRUE(isMain) << gear.title << " has a turning part";
         }
     }
 

@@ -179,15 +179,10 @@ TweenRef Scale(Transform& t, glm::vec3 target, float duration) {
 
 TweenRef Scale(Transform& t, float target, float duration) { return Scale(t, glm::vec3(target), duration); }
 
-TweenRef Float(Component& owner, float from, float to, float duration, std::function<void(float)> set) {
-    return owner.scene().tweens().Add(owner.Id(), duration,
-                                      [from, to, set = std::move(set)](float e) { set(Lerp(from, to, e)); });
-}
-
-TweenRef Float(GameObject& owner, float from, float to, float duration, std::function<void(float)> set) {
-    return owner.scene().tweens().Add(owner.Id(), duration,
-                                      [from, to, set = std::move(set)](float e) { set(Lerp(from, to, e)); });
-}
+namespace detail {
+TweenTarget TargetOf(Component& owner) { return {owner.scene().tweens(), owner.Id()}; }
+TweenTarget TargetOf(GameObject& owner) { return {owner.scene().tweens(), owner.Id()}; }
+}  // namespace detail
 
 TweenRef ColorTo(Component& owner, Color from, Color to, float duration, std::function<void(Color)> set) {
     return owner.scene().tweens().Add(owner.Id(), duration, [from, to, set = std::move(set)](float e) {

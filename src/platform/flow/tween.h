@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -88,9 +89,25 @@ TweenRef LocalRotate(Transform& t, glm::vec3 eulerDegrees, float duration);
 TweenRef RotateQuat(Transform& t, glm::quat target, float duration);
 TweenRef Scale(Transform& t, glm::vec3 target, float duration);
 TweenRef Scale(Transform& t, float target, float duration);
-// Any float or colour owned by `owner` (the tween dies with it).
-TweenRef Float(Component& owner, float from, float to, float duration, std::function<void(float)> set);
-TweenRef Float(GameObject& owner, float from, float to, float duration, std::function<void(float)> set);
+namespace detail {
+struct TweenTarget {
+    TweenManager& manager;
+    ObjectId id;
+};
+TweenTarget TargetOf(Component& owner);
+TweenTarget TargetOf(GameObject& owner);
+}  // namespace detail
+
+// Any float owned by `owner`, a component or an object (the tween dies with it). The setter is kept
+// in the tween as it is, so a small one costs no allocation.
+template <class Owner, class Set>
+TweenRef Float(Owner& owner, float from, float to, float duration, Set set) {
+    const detail::TweenTarget target = detail::TargetOf(owner);
+    return target.manager.Add(target.id, duration, [from, to, set = std::move(set)](float e) mutable {
+        set(e == 1.0f ? to : from + (to - from) * e);  // lands exactly on the target; back easings go past
+    });
+}
+// Any colour owned by `owner`.
 TweenRef ColorTo(Component& owner, Color from, Color to, float duration, std::function<void(Color)> set);
 }  // namespace tween
 
