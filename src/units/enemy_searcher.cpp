@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -22,12 +24,30 @@ constexpr float kResetDuration = 0.15f;
 // Room for a crowd round a unit from the start, so that the close list does
 // not grow, a reallocation at a time, while a wave gathers.
 constexpr std::size_t kCloseCrowd = 64;
+constexpr std::size_t kFanSettingsKept = 16;
+
+// Each ray's cosine and sine of its angle, for one set of fan settings.
+struct FanTurns {
+    int rayCount = 0;
+    float endAngle = 0.0f;
+    std::vector<glm::vec2> turns;
+};
+
+// The lists a scan fills and reads within one Update, shared by every searcher of the thread: a unit
+// that comes out in mid-wave finds them grown already. Units share a few fan settings, each worked out once.
+struct ScanScratch {
+    ScanScratch() { overlaps.reserve(kCloseCrowd); }
+    std::vector<Collider*> overlaps;
+    std::vector<glm::vec3> directions;
+    std::vector<RaycastHit> hits;
+    std::vector<FanTurns> fans;
+};
+ScanScratch& ScratchOfThisThread() {
+    thread_local ScanScratch scratch;
+    return scratch;
+}
 
 GameUnit* UnitOf(const Collider& collider) { return collider.gameObject().GetComponent<GameUnit>(); }
-
-}  // namespace
-
-namespace {
 
 // The cosine and sine of the fan's k-th ray's angle from straight ahead.
 glm::vec2 RayTurn(int k, int rayCount, float endAngle) {
@@ -45,6 +65,19 @@ glm::vec3 Turned(glm::vec3 forward, glm::vec2 turn) {
     return {forward.x * c + forward.z * s, forward.y, -forward.x * s + forward.z * c};
 }
 
+const std::vector<glm::vec2>& TurnsFor(std::vector<FanTurns>& fans, int rayCount, float endAngle) {
+    for (const FanTurns& fan : fans) {
+        if (fan.rayCount == rayCount && fan.endAngle == endAngle) return fan.turns;
+    }
+    // Settings that keep changing (a tuned or NaN angle) reuse the last entry rather than pile up.
+    FanTurns& fan = fans.size() < kFanSettingsKept ? fans.emplace_back() : fans.back();
+    fan.rayCount = rayCount;
+    fan.endAngle = endAngle;
+    fan.turns.resize(static_cast<std::size_t>(rayCount));
+    for (int k = 0; k < rayCount; ++k) fan.turns[static_cast<std::size_t>(k)] = RayTurn(k, rayCount, endAngle);
+    return fan.turns;
+}
+
 }  // namespace
 
 glm::vec3 EnemySearcher::RayDirection(glm::vec3 forward, int k, int rayCount, float endAngle) {
@@ -52,7 +85,6 @@ glm::vec3 EnemySearcher::RayDirection(glm::vec3 forward, int k, int rayCount, fl
 }
 
 void EnemySearcher::Start() {
-    overlaps_.reserve(kCloseCrowd);
     unit = gameObject().GetComponent<GameUnit>();
     if (GameObject* body = unitTransform.Get()) startUnitRotation = body->transform().rotation();
     if (GameUnit* u = unit.Get()) endDrag_ = u->OnEndDragEventHandler.Subscribe([this] { ResetRotation(); });
@@ -91,9 +123,10 @@ void EnemySearcher::Add(GameUnit* found) {
 void EnemySearcher::Scan() {
     const glm::vec3 p = transform().position();
     const glm::vec3 f = transform().forward();
+    ScanScratch& scratch = ScratchOfThisThread();
 
-    Physics::OverlapSphere(scene(), p, closeDetectionRadius, enemyLayer, overlaps_);
-    for (Collider* collider : overlaps_) {
+    Physics::OverlapSphere(scene(), p, closeDetectionRadius, enemyLayer, scratch.overlaps);
+    for (Collider* collider : scratch.overlaps) {
         GameUnit* found = UnitOf(*collider);
         if (!found) continue;
         if (glm::distance(p, found->transform().position()) > closeDetectionRadius + kCloseSlack) continue;
@@ -102,18 +135,13 @@ void EnemySearcher::Scan() {
 
     if (rayCount <= 0) return;
     // The angles change with the settings only, not every frame.
-    if (rayCount != turnsRayCount_ || endAngle != turnsEndAngle_) {
-        rayTurns_.resize(static_cast<std::size_t>(rayCount));
-        for (int k = 0; k < rayCount; ++k) rayTurns_[static_cast<std::size_t>(k)] = RayTurn(k, rayCount, endAngle);
-        turnsRayCount_ = rayCount;
-        turnsEndAngle_ = endAngle;
-    }
-    directions_.resize(rayTurns_.size());
-    for (std::size_t k = 0; k < rayTurns_.size(); ++k) directions_[k] = Turned(f, rayTurns_[k]);
-    Physics::RaycastFan(scene(), p, directions_, viewDistance, enemyLayer, hits_);
+    const std::vector<glm::vec2>& turns = TurnsFor(scratch.fans, rayCount, endAngle);
+    scratch.directions.resize(turns.size());
+    for (std::size_t k = 0; k < turns.size(); ++k) scratch.directions[k] = Turned(f, turns[k]);
+    Physics::RaycastFan(scene(), p, scratch.directions, viewDistance, enemyLayer, scratch.hits);
     // Neighbouring rays mostly hit the same collider; it is listed once anyway.
     const Collider* previous = nullptr;
-    for (const RaycastHit& hit : hits_) {
+    for (const RaycastHit& hit : scratch.hits) {
         if (hit.collider && hit.collider != previous) Add(UnitOf(*hit.collider));
         previous = hit.collider;
     }

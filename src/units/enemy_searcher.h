@@ -61,14 +61,6 @@ private:
 
     Subscription endDrag_;
     Handle<GameUnit> lastTarget_;  // for "target_changed"
-    // Scratch, reused every frame.
-    std::vector<Collider*> overlaps_;
-    std::vector<glm::vec3> directions_;
-    std::vector<RaycastHit> hits_;
-    // Each ray's cosine and sine of its angle, for the settings they were worked out for.
-    std::vector<glm::vec2> rayTurns_;
-    int turnsRayCount_ = -1;
-    float turnsEndAngle_ = 0.0f;
     // An eased turn of the body, run by the searcher itself so that turning
     // every frame costs no allocation. Only the two newest are kept: see LateUpdate.
     struct Turn {

@@ -140,6 +140,45 @@ TEST_F(SearcherTest, TheFanFollowsItsSettingsFromTheNextFrame) {
     }
 }
 
+// Searchers with different fans scanning in the same frames, one after another: each sweeps its own fan.
+TEST_F(SearcherTest, SearchersWithDifferentFansEachSweepTheirOwn) {
+    searcher->closeDetectionRadius = 0.5f;
+    GameUnit& aside = Unit(6.0f, 6.0f);  // 45 degrees right
+    GameUnit& ahead = Unit(0.0f, 6.0f);
+    GameObject& otherRoot = run.scene().CreateObject("Other");
+    GameUnit& other = otherRoot.AddComponent<GameUnit>();
+    other.charachterModel = model;
+    EnemySearcher& wide = otherRoot.AddComponent<EnemySearcher>();
+    wide.enemyLayer = Layers::Bit(kTargetLayer);
+    wide.viewDistance = 10.0f;
+    wide.closeDetectionRadius = 0.5f;
+    wide.isNoRotation = true;
+    struct Step {
+        int rayCount;
+        float endAngle;
+        int otherRayCount;
+        float otherEndAngle;
+        std::vector<GameUnit*> found;
+        std::vector<GameUnit*> otherFound;
+    } steps[] = {
+        {2, 60.0f, 3, 90.0f, {}, {&ahead, &aside}},
+        {3, 60.0f, 2, 90.0f, {&ahead}, {&aside}},
+        {1, 60.0f, 3, 90.0f, {&ahead}, {&ahead, &aside}},
+        {2, 90.0f, 2, 60.0f, {&aside}, {}},
+    };
+    for (const Step& step : steps) {
+        searcher->rayCount = step.rayCount;
+        searcher->endAngle = step.endAngle;
+        wide.rayCount = step.otherRayCount;
+        wide.endAngle = step.otherEndAngle;
+        run.Step();
+        EXPECT_EQ(Found(), step.found) << step.rayCount << " rays over " << step.endAngle;
+        std::vector<GameUnit*> otherFound;
+        for (const Handle<GameUnit>& h : other.detectedEnemies) otherFound.push_back(h.Get());
+        EXPECT_EQ(otherFound, step.otherFound) << step.otherRayCount << " rays over " << step.otherEndAngle;
+    }
+}
+
 TEST_F(SearcherTest, ASearcherInItsOwnMaskFindsItself) {
     self->gameObject().SetLayer(kTargetLayer);
     self->gameObject().AddComponent<CapsuleCollider>(0.3f, 2.6f, Axis::Y, glm::vec3(0.0f));

@@ -191,6 +191,8 @@ public:
             probes_.resize(slot + 1);
             groups_.resize(slot + 1, SlotFilter::kAllGroups);
             marks_.resize(slot + 1, 0);
+            // A fan gathers at most every collider: its lists get that room as the world grows, not mid-fight.
+            fan_.Reserve(bodies_.capacity());
         }
         bodies_[slot] = Body{SolidShape::From(shape), {}, 0, false, true};
         probes_[slot] = Probe::Of(bodies_[slot].shape);
@@ -409,6 +411,17 @@ private:
         std::vector<float> beyond2;  // by block: the nearest box in it or any later one, squared
 
         void Clear() { gathered.clear(); }
+        void Reserve(std::size_t colliders) {
+            if (gathered.capacity() >= colliders) return;
+            const std::size_t padded = (colliders + kBlock - 1) / kBlock * kBlock;
+            gathered.reserve(colliders);
+            sorted.reserve(colliders);
+            bins.reserve(colliders);
+            for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->reserve(padded);
+            slot.reserve(padded);
+            verdicts.reserve(padded);
+            beyond2.reserve(padded / kBlock);
+        }
         std::size_t count() const { return gathered.size(); }
         void Add(std::uint32_t s, glm::vec3 low, glm::vec3 high, float near2) {
             // NaN bounds sort first, where nothing is passed over for them.
