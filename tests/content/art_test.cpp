@@ -508,7 +508,9 @@ TEST_F(ArtInPlay, GearsCarryTheirArtAndTheMainGearItsTurningPart) {
         }
         for (std::size_t i = 0; i < root.childCount(); ++i) {
             const Mesh* mesh = MeshOf(root.GetChild(i).gameObject());
-            if (mesh && mesh->name == "TurningPart") EXPECT_TRUE(isMain) << gear.title << " has a turning part";
+            if (mesh && mesh->name == "TurningPart") {
+                EXPECT_TRUE(isMain) << gear.title << " has a turning part";
+            }
         }
     }
 

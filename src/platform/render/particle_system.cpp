@@ -126,7 +126,7 @@ std::size_t ParticleSystem::PeakCount() const {
     const double cycle = std::max(duration, kMinCycle);
     // Every burst still alive, and a lifetime's worth of rate with a slow frame's slack and rounding.
     const double bursts = std::max(burstCount, 0) * (loop ? std::ceil(longest / cycle) + 1.0 : 1.0);
-    const double flow = std::ceil(std::max(emissionRate, 0.0f) * (longest + 0.1)) + 2.0;
+    const double flow = std::ceil(static_cast<double>(std::max(emissionRate, 0.0f)) * (longest + 0.1)) + 2.0;
     return static_cast<std::size_t>(std::min(bursts + flow, room));
 }
 
