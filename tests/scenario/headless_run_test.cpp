@@ -456,6 +456,7 @@ TEST(WindowedRun, RenderStatsCountThePresentedFramesOverTheWallTimeBetweenReport
         EXPECT_LT(seconds, 3.0) << s;
         EXPECT_NEAR(s["fps"].get<double>(), frames / seconds, 1e-4 * frames / seconds) << s;  // as printed
         EXPECT_GE(s["frameMs"].get<double>(), 0.0) << s;
+        EXPECT_GE(s["mostDrawCalls"].get<int>(), s["drawCalls"].get<int>()) << s;
     }
 }
 
