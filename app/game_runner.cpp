@@ -214,18 +214,36 @@ public:
         scene_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());
         ui_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        const int drawCalls = scene_->stats().drawCalls + ui_->stats().drawCalls;
+        mostDrawCalls_ = std::max(mostDrawCalls_, drawCalls);
         if (engine.clock().time >= nextReport_) {
             nextReport_ = engine.clock().time + 1.0;
-            engine.eventLog().Write("render_stats", {{"drawCalls", scene_->stats().drawCalls + ui_->stats().drawCalls},
+            // A software rasteriser does most of its work at the swap, which frameMs does not see: the real
+            // rate is the frames presented over the wall time between two reports.
+            const double seconds = lastReport_ ? std::chrono::duration<double>(started - *lastReport_).count() : 0.0;
+            engine.eventLog().Write("render_stats", {{"drawCalls", drawCalls},
+                                                     {"mostDrawCalls", mostDrawCalls_},
                                                      {"triangles", scene_->stats().triangles + ui_->stats().triangles},
-                                                     {"frameMs", ms}});
+                                                     {"frameMs", ms},
+                                                     {"frames", framesPresented_},
+                                                     {"seconds", seconds},
+                                                     {"fps", seconds > 0.0 ? framesPresented_ / seconds : 0.0}});
+            lastReport_ = started;
+            framesPresented_ = 0;
+            mostDrawCalls_ = 0;
         }
     }
+
+    // After the swap of a frame Draw drew.
+    void Presented() { ++framesPresented_; }
 
 private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     double nextReport_ = 0.0;
+    std::optional<std::chrono::steady_clock::time_point> lastReport_;
+    int framesPresented_ = 0;
+    int mostDrawCalls_ = 0;  // of the frames drawn since the last report, this one included
 };
 
 WindowedRun::WindowedRun(Engine& engine, const CommandLine& options, ReplayRecorder* recorder)
@@ -298,6 +316,7 @@ bool WindowedRun::Frame(double realSeconds) {
         return false;
     }
     window_->EndFrame();
+    drawer_->Presented();
     return true;
 }
 

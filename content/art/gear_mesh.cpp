@@ -16,7 +16,10 @@ namespace {
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 constexpr glm::vec3 kUp(0.0f, 1.0f, 0.0f);
-constexpr int kHubSegments = 48;
+// Round parts are a few dozen pixels across on screen: 24 sides pass for a
+// circle there, and the vertex work of forty gears is a large part of a frame.
+constexpr int kRoundSegments = 24;
+constexpr int kTurningPartSegments = 48;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 // Tooth tips as fractions of the pitch angle: the plain one slopes its flanks
 // so teeth read as teeth rather than battlements.
@@ -50,16 +53,16 @@ Profile ToothProfile(const GearShape& shape) {
     for (int i = 0; i < teeth; ++i) {
         const float start = pitch * static_cast<float>(i);
         const float centre = start + pitch * 0.5f;
-        const float corners[6][2] = {
+        // A tip is a fraction of a pixel short of its arc, so it is one edge.
+        const float corners[5][2] = {
             {start, root},
             {centre - pitch * kGearRootHalfWidth, root},
             {centre - pitch * tipHalf, tip},
-            {centre, tip},
             {centre + pitch * tipHalf, tip},
             {centre + pitch * kGearRootHalfWidth, root},
         };
         for (const auto& c : corners) profile.points.push_back(Around(c[0], c[1]));
-        profile.smooth.insert(profile.smooth.end(), {true, false, true, true, false, true});
+        profile.smooth.insert(profile.smooth.end(), {true, false, true, false, true});
     }
     return profile;
 }
@@ -222,7 +225,7 @@ void AddSymbol(MeshWriter& writer, const GearShape& shape, float hubTopRadius) {
         for (glm::vec2& p : outline) p *= scale;
         writer.Prism(outline, shape.bodyTop(), shape.top(), Shade(light, 0.85f), light);
     }
-    if (ringed) writer.Band(scale * 0.8f, scale, shape.bodyTop(), shape.top(), 40, light);
+    if (ringed) writer.Band(scale * 0.8f, scale, shape.bodyTop(), shape.top(), kRoundSegments, light);
 }
 
 }  // namespace
@@ -305,53 +308,53 @@ std::shared_ptr<Mesh> BuildGearMesh(const GearShape& shape) {
     for (const glm::vec2 p : outline) below.push_back(writer.Vertex(Flat(p, bottom), -kUp, underside));
     for (std::size_t k = 0; k < n; ++k) writer.Triangle(centreBelow, below[k], below[(k + 1) % n]);
 
-    // Rim top and its inner wall, with the rim's inner edge under each inset corner.
+    // Rim top, stitched from the toothed edge to a circle with a point under each tooth root corner (no
+    // stitched triangle folds over a flank then), and the rim's inner wall.
     std::vector<float> rimAngles;
+    std::vector<float> innerAngles;
     std::vector<glm::vec2> rimInner;
-    for (const glm::vec2 p : inset) {
+    for (std::size_t k = 0; k < n; ++k) {
         // The first corner sits on angle 0; rounding must not wrap it to a full turn.
-        rimAngles.push_back(rimAngles.empty() ? 0.0f : AngleOf(p));
+        rimAngles.push_back(k == 0 ? 0.0f : AngleOf(inset[k]));
+        if (glm::length(outline[k]) > shape.rootRadius() + 1e-4f) continue;  // a tip corner
+        innerAngles.push_back(rimAngles.back());
         rimInner.push_back(Around(rimAngles.back(), shape.rimInnerRadius()));
+    }
+    std::vector<float> roundAngles;
+    std::vector<glm::vec2> hubRing;
+    std::vector<glm::vec2> hubTopRing;
+    const float hubTopRadius = shape.hubRadius() - shape.bevel;
+    for (int j = 0; j < kRoundSegments; ++j) {
+        roundAngles.push_back(kTau * static_cast<float>(j) / static_cast<float>(kRoundSegments));
+        hubRing.push_back(Around(roundAngles.back(), shape.hubRadius()));
+        hubTopRing.push_back(Around(roundAngles.back(), hubTopRadius));
     }
     std::vector<std::uint32_t> rimOuterTop;
     std::vector<std::uint32_t> rimInnerTop;
-    for (std::size_t k = 0; k < n; ++k) {
-        rimOuterTop.push_back(writer.Vertex(Flat(inset[k], shape.bodyTop()), kUp, body));
-        rimInnerTop.push_back(writer.Vertex(Flat(rimInner[k], shape.bodyTop()), kUp, body));
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t next = (k + 1) % n;
-        writer.Quad(rimOuterTop[k], rimOuterTop[next], rimInnerTop[next], rimInnerTop[k]);
-    }
+    for (const glm::vec2 p : inset) rimOuterTop.push_back(writer.Vertex(Flat(p, shape.bodyTop()), kUp, body));
+    for (const glm::vec2 p : rimInner) rimInnerTop.push_back(writer.Vertex(Flat(p, shape.bodyTop()), kUp, body));
+    Stitch(writer, rimOuterTop, rimAngles, rimInnerTop, innerAngles);
+
     std::vector<std::uint32_t> wallTop;
     std::vector<std::uint32_t> wallFoot;
-    for (std::size_t k = 0; k < n; ++k) {
-        wallTop.push_back(writer.Vertex(Flat(rimInner[k], shape.bodyTop()), -Radial(rimInner[k]), groove));
-        wallFoot.push_back(writer.Vertex(Flat(rimInner[k], shape.grooveTop()), -Radial(rimInner[k]), groove));
+    for (const glm::vec2 p : rimInner) {
+        wallTop.push_back(writer.Vertex(Flat(p, shape.bodyTop()), -Radial(p), groove));
+        wallFoot.push_back(writer.Vertex(Flat(p, shape.grooveTop()), -Radial(p), groove));
     }
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t next = (k + 1) % n;
+    for (std::size_t k = 0; k < rimInner.size(); ++k) {
+        const std::size_t next = (k + 1) % rimInner.size();
         writer.Quad(wallTop[k], wallTop[next], wallFoot[next], wallFoot[k]);
     }
 
     // Groove floor, then the hub rising out of it with a rounded edge.
-    const float hubTopRadius = shape.hubRadius() - shape.bevel;
-    std::vector<float> hubAngles;
-    std::vector<glm::vec2> hubRing;
-    std::vector<glm::vec2> hubTopRing;
-    for (int j = 0; j < kHubSegments; ++j) {
-        hubAngles.push_back(kTau * static_cast<float>(j) / static_cast<float>(kHubSegments));
-        hubRing.push_back(Around(hubAngles.back(), shape.hubRadius()));
-        hubTopRing.push_back(Around(hubAngles.back(), hubTopRadius));
-    }
     std::vector<std::uint32_t> floorOuter;
     std::vector<std::uint32_t> floorInner;
     for (const glm::vec2 p : rimInner) floorOuter.push_back(writer.Vertex(Flat(p, shape.grooveTop()), kUp, groove));
     for (const glm::vec2 p : hubRing) floorInner.push_back(writer.Vertex(Flat(p, shape.grooveTop()), kUp, groove));
-    Stitch(writer, floorOuter, rimAngles, floorInner, hubAngles);
+    Stitch(writer, floorOuter, innerAngles, floorInner, roundAngles);
 
+    const auto segments = static_cast<std::size_t>(kRoundSegments);
     const float hubShoulder = shape.bodyTop() - shape.bevel;
-    const auto segments = static_cast<std::size_t>(kHubSegments);
     for (std::size_t j = 0; j < segments; ++j) {
         const std::size_t next = (j + 1) % segments;
         const glm::vec3 na = Radial(hubRing[j]);
@@ -368,8 +371,8 @@ std::shared_ptr<Mesh> BuildGearMesh(const GearShape& shape) {
     const std::uint32_t hubCentre = writer.Vertex({0.0f, shape.bodyTop(), 0.0f}, kUp, hub);
     const auto hubFirst = static_cast<std::uint32_t>(mesh->vertices.size());
     for (const glm::vec2 p : hubTopRing) writer.Vertex(Flat(p, shape.bodyTop()), kUp, hub);
-    for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(kHubSegments); ++j) {
-        writer.Triangle(hubCentre, hubFirst + j, hubFirst + (j + 1) % static_cast<std::uint32_t>(kHubSegments));
+    for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(kRoundSegments); ++j) {
+        writer.Triangle(hubCentre, hubFirst + j, hubFirst + (j + 1) % static_cast<std::uint32_t>(kRoundSegments));
     }
 
     AddSymbol(writer, shape, hubTopRadius);
@@ -406,7 +409,7 @@ void BuildTurningPartInto(const TurningPartShape& shape, Mesh& mesh) {
     const Color face = shape.color;
     const Color side = Shade(shape.color, 0.75f);
 
-    writer.Band(shape.collarInner, shape.collarOuter, shape.collarBottom, shape.top, kHubSegments,
+    writer.Band(shape.collarInner, shape.collarOuter, shape.collarBottom, shape.top, kTurningPartSegments,
                 Shade(shape.color, 0.8f));
 
     const float w = shape.armWidth * 0.5f;

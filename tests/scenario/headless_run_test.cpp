@@ -432,6 +432,34 @@ TEST(WindowedRun, ScreenshotAtAGameTimeWritesThePortraitWindowAndEnds) {
     EXPECT_NE(run.out.find(R"("reason":"screenshot")"), std::string::npos) << run.out;
 }
 
+// The rate the window really shows: frames that reached the swap over the wall time between two reports.
+TEST(WindowedRun, RenderStatsCountThePresentedFramesOverTheWallTimeBetweenReports) {
+    TempDir dir;
+    const RunResult run = RunGearward("--seed 2 --data-dir " + dir.File("data") + " --max-seconds 3.5 --log -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<nlohmann::json> stats;
+    for (const std::string& text : Lines(run.out)) {
+        nlohmann::json line = nlohmann::json::parse(text);
+        if (line["event"] == "render_stats") stats.push_back(std::move(line));
+    }
+    ASSERT_GE(stats.size(), 3u) << run.out;
+    EXPECT_EQ(stats[0]["frames"], 0) << "nothing before the first report";
+    EXPECT_EQ(stats[0]["fps"], 0.0);
+    for (std::size_t i = 1; i < stats.size(); ++i) {
+        const nlohmann::json& s = stats[i];
+        const int frames = s["frames"].get<int>();
+        const double seconds = s["seconds"].get<double>();
+        EXPECT_GE(frames, 1) << s;
+        // Reports come once a game second and game time follows the wall clock, at most a quarter second
+        // of it per frame.
+        EXPECT_GT(seconds, 0.5) << s;
+        EXPECT_LT(seconds, 3.0) << s;
+        EXPECT_NEAR(s["fps"].get<double>(), frames / seconds, 1e-4 * frames / seconds) << s;  // as printed
+        EXPECT_GE(s["frameMs"].get<double>(), 0.0) << s;
+        EXPECT_GE(s["mostDrawCalls"].get<int>(), s["drawCalls"].get<int>()) << s;
+    }
+}
+
 TEST(WindowedRun, WithoutAPerUserFolderItWarnsOnceThatProgressIsNotKept) {
     TempDir dir;
     const RunResult run = RunProgram(

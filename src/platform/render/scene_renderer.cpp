@@ -58,20 +58,17 @@ struct InstanceData {
 };
 static_assert(sizeof(InstanceData) == 20 * sizeof(float));
 
+// Line ribbons and particle quads in one format, so that both share a draw.
 // Texture coordinates come scaled and offset: lines whose materials differ
 // only in those (beams stretched to their length) share a draw.
-struct LineVertex {
+struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 mainUv;
     glm::vec2 noiseUv;
     glm::vec4 color;
+    glm::vec3 blend;  // x: noise amount, y: 1 reads the particle texture, z: 1 adds light
 };
-static_assert(sizeof(LineVertex) == 11 * sizeof(float));
-
-struct ParticleInstance {
-    glm::vec4 positionSize;
-    glm::vec4 color;
-};
+static_assert(sizeof(SpriteVertex) == 14 * sizeof(float));
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 GLsizeiptr Bytes(std::size_t n) { return static_cast<GLsizeiptr>(n); }
@@ -88,15 +85,23 @@ bool IsAdditive(const Material* m) {
 
 enum class Kind : std::uint8_t { Other, Camera, MeshFilter, MeshRenderer, Line, Particles };
 
-// Everything a line or particle draw sets as uniforms: equal styles merge.
-// The material's colour is not here but in each vertex, so lines and
-// particles that differ only in colour share a draw.
+// The textures a line or particle draw binds; 0 is a slot it does not read.
+// Colour, noise amount and additive blending are in each vertex, so lines and
+// particles share a draw whenever the textures they read agree.
 struct SpriteStyle {
-    GLuint mainTexture = 0;
-    GLuint noiseTexture = 0;
-    float noiseAmount = 0.0f;
-    bool additive = false;
-    friend bool operator==(const SpriteStyle&, const SpriteStyle&) = default;
+    GLuint mainTexture = 0;      // lines
+    GLuint noiseTexture = 0;     // lines with noise
+    GLuint particleTexture = 0;  // particles
+    bool Fits(const SpriteStyle& o) const {
+        const auto fits = [](GLuint a, GLuint b) { return a == 0 || b == 0 || a == b; };
+        return fits(mainTexture, o.mainTexture) && fits(noiseTexture, o.noiseTexture) &&
+               fits(particleTexture, o.particleTexture);
+    }
+    void Add(const SpriteStyle& o) {
+        if (mainTexture == 0) mainTexture = o.mainTexture;
+        if (noiseTexture == 0) noiseTexture = o.noiseTexture;
+        if (particleTexture == 0) particleTexture = o.particleTexture;
+    }
 };
 
 struct MeshItem {
@@ -118,6 +123,8 @@ struct LineItem {
     glm::vec4 mainST{1.0f, 1.0f, 0.0f, 0.0f};  // scale xy, offset zw
     glm::vec4 noiseST{1.0f, 1.0f, 0.0f, 0.0f};
     SpriteStyle style;
+    float noiseAmount = 0.0f;
+    bool additive = false;
     glm::vec3 center{0.0f};
     LayerMask layer = 0;
 };
@@ -125,6 +132,7 @@ struct LineItem {
 struct ParticleItem {
     const ParticleSystem* system = nullptr;
     SpriteStyle style;
+    bool additive = false;
     glm::vec4 tint{1.0f};  // the material's colour
     glm::vec3 center{0.0f};
     LayerMask layer = 0;
@@ -155,7 +163,7 @@ struct DrawOp {
     Kind kind = Kind::Other;
     const GpuMesh* mesh = nullptr;
     bool mirrored = false;
-    const SpriteStyle* style = nullptr;
+    SpriteStyle style;      // of lines and particles: what the whole run reads
     std::size_t first = 0;  // into the kind's buffer
     std::size_t count = 0;
     ScreenRect rect;
@@ -174,9 +182,11 @@ struct Piece {
     int next = -1;
 };
 
+bool IsSprite(Kind kind) { return kind == Kind::Line || kind == Kind::Particles; }
+
 bool SameLook(const DrawOp& a, const DrawOp& b) {
-    if (a.kind != b.kind) return false;
-    return a.kind == Kind::MeshRenderer ? a.mesh == b.mesh && a.mirrored == b.mirrored : *a.style == *b.style;
+    if (IsSprite(a.kind) && IsSprite(b.kind)) return a.style.Fits(b.style);
+    return a.kind == b.kind && a.mesh == b.mesh && a.mirrored == b.mirrored;
 }
 
 // Transparent draws far to near blend the same when one moves earlier past
@@ -247,7 +257,7 @@ ScreenRect ScreenBox(const CameraView& view, glm::vec3 lo, glm::vec3 hi) {
 
 // A ribbon that turns to face the camera at every point; u runs 0..1 along
 // the whole line, v across it.
-void AppendRibbon(std::vector<LineVertex>& out, const LineItem& line, glm::vec3 cameraPosition, glm::vec3 cameraUp) {
+void AppendRibbon(std::vector<SpriteVertex>& out, const LineItem& line, glm::vec3 cameraPosition, glm::vec3 cameraUp) {
     std::vector<glm::vec3> pts;
     pts.reserve(line.points.size());
     for (const glm::vec3& p : line.points) {
@@ -279,14 +289,16 @@ void AppendRibbon(std::vector<LineVertex>& out, const LineItem& line, glm::vec3 
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const float u0 = total > 0.0f ? along[i] / total : 0.0f;
         const float u1 = total > 0.0f ? along[i + 1] / total : 1.0f;
-        const auto vertex = [&line](glm::vec3 at, glm::vec2 uv) {
-            return LineVertex{at, uv * glm::vec2(line.mainST) + glm::vec2(line.mainST.z, line.mainST.w),
-                              uv * glm::vec2(line.noiseST) + glm::vec2(line.noiseST.z, line.noiseST.w), line.color};
+        const glm::vec3 blend(line.noiseAmount, 0.0f, line.additive ? 1.0f : 0.0f);
+        const auto vertex = [&line, blend](glm::vec3 at, glm::vec2 uv) {
+            return SpriteVertex{at, uv * glm::vec2(line.mainST) + glm::vec2(line.mainST.z, line.mainST.w),
+                                uv * glm::vec2(line.noiseST) + glm::vec2(line.noiseST.z, line.noiseST.w), line.color,
+                                blend};
         };
-        const LineVertex a = vertex(left[i], {u0, 0.0f});
-        const LineVertex b = vertex(right[i], {u0, 1.0f});
-        const LineVertex c = vertex(left[i + 1], {u1, 0.0f});
-        const LineVertex d = vertex(right[i + 1], {u1, 1.0f});
+        const SpriteVertex a = vertex(left[i], {u0, 0.0f});
+        const SpriteVertex b = vertex(right[i], {u0, 1.0f});
+        const SpriteVertex c = vertex(left[i + 1], {u1, 0.0f});
+        const SpriteVertex d = vertex(right[i + 1], {u1, 1.0f});
         out.insert(out.end(), {a, b, c, c, b, d});
     }
 }
@@ -328,13 +340,9 @@ private:
         GLuint id = 0;
         GLint viewProjection = -1, planeHeight = -1;
     };
-    struct LineProgram {
+    struct SpriteProgram {
         GLuint id = 0;
-        GLint viewProjection = -1, main = -1, noise = -1, noiseAmount = -1;
-    };
-    struct ParticleProgram {
-        GLuint id = 0;
-        GLint viewProjection = -1, cameraRight = -1, cameraUp = -1, sprite = -1;
+        GLint viewProjection = -1, main = -1, noise = -1, particle = -1;
     };
 
     Kind KindOf(const Component& component);
@@ -344,7 +352,6 @@ private:
     void AddLine(const LineRenderer& line, LayerMask layer);
     void AddParticles(const ParticleSystem& system, LayerMask layer);
     void StyleLine(const Material* m, LineItem& item) const;
-    SpriteStyle ParticleStyle(const Material* m) const;
     GLuint TextureNamed(const std::string& name, GLuint fallback) const;
 
     void DrawCamera(const Camera& camera, int width, int height, bool first);
@@ -362,20 +369,17 @@ private:
     std::unique_ptr<GpuMeshCache> meshes_;
     LitProgram lit_;
     BlobProgram blob_;
-    LineProgram line_;
-    ParticleProgram particle_;
+    SpriteProgram sprite_;
     GLuint instanceBuffer_ = 0;
     GLuint blobBuffer_ = 0;
-    GLuint lineBuffer_ = 0;
-    GLuint particleBuffer_ = 0;
+    GLuint spriteBuffer_ = 0;
     GLuint quadBuffer_ = 0;
     GLuint blobArray_ = 0;
-    GLuint lineArray_ = 0;
-    GLuint particleArray_ = 0;
+    GLuint spriteArray_ = 0;
     std::unordered_map<std::string, GLuint> textures_;
     GLuint white_ = 0;
     GLuint noise_ = 0;
-    GLuint sprite_ = 0;
+    GLuint softDisc_ = 0;
 
     // Rebuilt each frame; kept to reuse their storage.
     std::unordered_map<const std::type_info*, Kind> kinds_;
@@ -386,24 +390,22 @@ private:
     std::vector<std::uint32_t> order_;
     std::vector<InstanceData> instances_;
     std::vector<glm::vec4> blobs_;
-    std::vector<LineVertex> lineVertices_;
-    std::vector<ParticleInstance> particleInstances_;
+    std::vector<SpriteVertex> spriteVertices_;
     std::vector<DrawOp> ops_;
     std::vector<Piece> pieces_;
     std::vector<ScreenRect> rects_;
     std::vector<InstanceData> stagedInstances_;
-    std::vector<LineVertex> stagedLines_;
-    std::vector<ParticleInstance> stagedParticles_;
+    std::vector<SpriteVertex> stagedSprites_;
 };
 
 GlSceneRenderer::~GlSceneRenderer() {
     meshes_.reset();
-    for (const GLuint program : {lit_.id, blob_.id, line_.id, particle_.id}) {
+    for (const GLuint program : {lit_.id, blob_.id, sprite_.id}) {
         if (program != 0) glDeleteProgram(program);
     }
-    const GLuint buffers[] = {instanceBuffer_, blobBuffer_, lineBuffer_, particleBuffer_, quadBuffer_};
+    const GLuint buffers[] = {instanceBuffer_, blobBuffer_, spriteBuffer_, quadBuffer_};
     glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
-    const GLuint arrays[] = {blobArray_, lineArray_, particleArray_};
+    const GLuint arrays[] = {blobArray_, spriteArray_};
     glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
     for (const auto& [name, texture] : textures_) glDeleteTextures(1, &texture);
 }
@@ -411,10 +413,8 @@ GlSceneRenderer::~GlSceneRenderer() {
 bool GlSceneRenderer::Init(std::string& error) {
     lit_.id = LinkGlProgram(shaders::kLitVertex, shaders::kLitFragment, "lit", error);
     blob_.id = lit_.id ? LinkGlProgram(shaders::kBlobVertex, shaders::kBlobFragment, "blob shadow", error) : 0;
-    line_.id = blob_.id ? LinkGlProgram(shaders::kLineVertex, shaders::kLineFragment, "line", error) : 0;
-    particle_.id =
-        line_.id ? LinkGlProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle", error) : 0;
-    if (particle_.id == 0) return false;
+    sprite_.id = blob_.id ? LinkGlProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite", error) : 0;
+    if (sprite_.id == 0) return false;
 
     const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     lit_.viewProjection = at(lit_.id, "uViewProjection");
@@ -428,14 +428,10 @@ bool GlSceneRenderer::Init(std::string& error) {
     lit_.fog = at(lit_.id, "uFog");
     blob_.viewProjection = at(blob_.id, "uViewProjection");
     blob_.planeHeight = at(blob_.id, "uPlaneHeight");
-    line_.viewProjection = at(line_.id, "uViewProjection");
-    line_.main = at(line_.id, "uMain");
-    line_.noise = at(line_.id, "uNoise");
-    line_.noiseAmount = at(line_.id, "uNoiseAmount");
-    particle_.viewProjection = at(particle_.id, "uViewProjection");
-    particle_.cameraRight = at(particle_.id, "uCameraRight");
-    particle_.cameraUp = at(particle_.id, "uCameraUp");
-    particle_.sprite = at(particle_.id, "uSprite");
+    sprite_.viewProjection = at(sprite_.id, "uViewProjection");
+    sprite_.main = at(sprite_.id, "uMain");
+    sprite_.noise = at(sprite_.id, "uNoise");
+    sprite_.particle = at(sprite_.id, "uParticle");
 
     TextureImage white;
     white.width = 4;
@@ -443,56 +439,50 @@ bool GlSceneRenderer::Init(std::string& error) {
     white.rgba.assign(64, 255);
     white_ = MakeTexture(white, GL_REPEAT, GL_REPEAT);
     noise_ = MakeTexture(MakeNoiseTexture(128, 7), GL_REPEAT, GL_REPEAT);
-    sprite_ = MakeTexture(MakeSoftDiscTexture(64), GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    softDisc_ = MakeTexture(MakeSoftDiscTexture(64), GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
     textures_ = {{"white", white_},
                  {"noise", noise_},
-                 {"particle", sprite_},
+                 {"particle", softDisc_},
                  {"beam", MakeTexture(MakeBeamTexture(64), GL_REPEAT, GL_CLAMP_TO_EDGE)}};
 
-    GLuint buffers[5] = {};
-    glGenBuffers(5, buffers);
+    GLuint buffers[4] = {};
+    glGenBuffers(4, buffers);
     instanceBuffer_ = buffers[0];
     blobBuffer_ = buffers[1];
-    lineBuffer_ = buffers[2];
-    particleBuffer_ = buffers[3];
-    quadBuffer_ = buffers[4];
+    spriteBuffer_ = buffers[2];
+    quadBuffer_ = buffers[3];
     const float quad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
 
-    GLuint arrays[3] = {};
-    glGenVertexArrays(3, arrays);
+    GLuint arrays[2] = {};
+    glGenVertexArrays(2, arrays);
     blobArray_ = arrays[0];
-    lineArray_ = arrays[1];
-    particleArray_ = arrays[2];
+    spriteArray_ = arrays[1];
 
-    // Corner quads with one instance stream each; instance offsets are set per draw.
-    for (const auto& [array, instances] :
-         {std::pair{blobArray_, blobBuffer_}, std::pair{particleArray_, particleBuffer_}}) {
-        glBindVertexArray(array);
-        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, instances);
-        glEnableVertexAttribArray(1);
-        glVertexAttribDivisor(1, 1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-        if (array == particleArray_) {
-            glEnableVertexAttribArray(2);
-            glVertexAttribDivisor(2, 1);
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(sizeof(glm::vec4)));
-        }
-    }
-    glBindVertexArray(lineArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+    // Corner quads with one stream of blobs.
+    glBindVertexArray(blobArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, mainUv)));
+    glVertexAttribDivisor(1, 1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glBindVertexArray(spriteArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SpriteVertex, mainUv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SpriteVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, noiseUv)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SpriteVertex, noiseUv)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SpriteVertex, blend)));
     glBindVertexArray(0);
 
     const GLuint instanceBuffer = instanceBuffer_;
@@ -626,25 +616,15 @@ GLuint GlSceneRenderer::TextureNamed(const std::string& name, GLuint fallback) c
 void GlSceneRenderer::StyleLine(const Material* m, LineItem& item) const {
     SpriteStyle& style = item.style;
     style.mainTexture = white_;
-    style.noiseTexture = white_;
     if (!m) return;
-    style.additive = IsAdditive(m);
+    item.additive = IsAdditive(m);
     style.mainTexture = TextureNamed(m->GetTexture(kMainTex), white_);
     item.mainST = {m->GetTextureScale(kMainTex), m->GetTextureOffset(kMainTex)};
     if (m->HasTexture(kNoise)) {
         style.noiseTexture = TextureNamed(m->GetTexture(kNoise), noise_);
-        style.noiseAmount = 1.0f;
+        item.noiseAmount = 1.0f;
         item.noiseST = {m->GetTextureScale(kNoise), m->GetTextureOffset(kNoise)};
     }
-}
-
-SpriteStyle GlSceneRenderer::ParticleStyle(const Material* m) const {
-    SpriteStyle style;
-    style.mainTexture = sprite_;
-    if (!m) return style;
-    style.additive = IsAdditive(m);
-    style.mainTexture = TextureNamed(m->GetTexture(kMainTex), sprite_);
-    return style;
 }
 
 void GlSceneRenderer::AddLine(const LineRenderer& line, LayerMask layer) {
@@ -670,8 +650,10 @@ void GlSceneRenderer::AddParticles(const ParticleSystem& system, LayerMask layer
     ParticleItem item;
     item.layer = layer;
     item.system = &system;
-    item.style = ParticleStyle(system.material.get());
-    if (system.material) item.tint = ToVec4(system.material->color);
+    const Material* m = system.material.get();
+    item.style.particleTexture = m ? TextureNamed(m->GetTexture(kMainTex), softDisc_) : softDisc_;
+    item.additive = IsAdditive(m);
+    if (m) item.tint = ToVec4(m->color);
     item.center = system.transform().position();
     particles_.push_back(item);
 }
@@ -793,36 +775,22 @@ void GlSceneRenderer::DrawBlobs(const CameraView& view) {
 }
 
 void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
-    const SpriteStyle& style = *op.style;
-    glBlendFuncSeparate(GL_ONE, style.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, style.mainTexture);
-    if (op.kind == Kind::Line) {
-        glUseProgram(line_.id);
-        glUniformMatrix4fv(line_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform1f(line_.noiseAmount, style.noiseAmount);
-        glUniform1i(line_.main, 0);
-        glUniform1i(line_.noise, 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, style.noiseTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(lineArray_);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(op.first), static_cast<GLsizei>(op.count));
-        stats_.triangles += static_cast<int>(op.count / 3);
-    } else {
-        glUseProgram(particle_.id);
-        glUniformMatrix4fv(particle_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform3fv(particle_.cameraRight, 1, glm::value_ptr(view.right));
-        glUniform3fv(particle_.cameraUp, 1, glm::value_ptr(view.up));
-        glUniform1i(particle_.sprite, 0);
-        glBindVertexArray(particleArray_);
-        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-        const std::size_t base = op.first * sizeof(ParticleInstance);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(base));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(base + sizeof(glm::vec4)));
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(op.count));
-        stats_.triangles += 2 * static_cast<int>(op.count);
+    // Premultiplied: an additive vertex writes no alpha, so "over" adds its light.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(sprite_.id);
+    glUniformMatrix4fv(sprite_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    const GLuint textures[] = {op.style.mainTexture, op.style.noiseTexture, op.style.particleTexture};
+    for (GLuint unit = 0; unit < 3; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, textures[unit] != 0 ? textures[unit] : white_);
     }
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(sprite_.main, 0);
+    glUniform1i(sprite_.noise, 1);
+    glUniform1i(sprite_.particle, 2);
+    glBindVertexArray(spriteArray_);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(op.first), static_cast<GLsizei>(op.count));
+    stats_.triangles += static_cast<int>(op.count / 3);
     ++stats_.drawCalls;
 }
 
@@ -842,10 +810,10 @@ Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {
         rects_.push_back(look.rect);
     } else if (entry.kind == Kind::Line) {
         const LineItem& line = lines_[entry.index];
-        look.style = &line.style;
-        look.first = stagedLines_.size();
-        AppendRibbon(stagedLines_, line, view.position, view.up);
-        look.count = stagedLines_.size() - look.first;
+        look.style = line.style;
+        look.first = stagedSprites_.size();
+        AppendRibbon(stagedSprites_, line, view.position, view.up);
+        look.count = stagedSprites_.size() - look.first;
         // Mitred bends reach out to the whole width.
         const glm::vec3 reach(line.width);
         for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
@@ -861,11 +829,24 @@ Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {
         const ParticleSystem& system = *item.system;
         const glm::mat4 toWorld =
             system.simulateInWorldSpace ? glm::mat4(1.0f) : system.transform().localToWorldMatrix();
-        look.style = &item.style;
-        look.first = stagedParticles_.size();
+        look.style = item.style;
+        look.first = stagedSprites_.size();
+        const glm::vec3 blend(0.0f, 1.0f, item.additive ? 1.0f : 0.0f);
         for (const Particle& p : system.particles()) {
             const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-            stagedParticles_.push_back({{at, p.size}, ToVec4(p.color) * item.tint});
+            const glm::vec4 color = glm::clamp(ToVec4(p.color) * item.tint, 0.0f, 1.0f);
+            // A quad facing the camera, as two triangles.
+            const glm::vec3 right = view.right * (p.size * 0.5f);
+            const glm::vec3 up = view.up * (p.size * 0.5f);
+            const auto corner = [&](float x, float y) {
+                return SpriteVertex{
+                    at + right * x + up * y, {x * 0.5f + 0.5f, y * 0.5f + 0.5f}, {0.0f, 0.0f}, color, blend};
+            };
+            const SpriteVertex a = corner(-1.0f, -1.0f);
+            const SpriteVertex b = corner(1.0f, -1.0f);
+            const SpriteVertex c = corner(-1.0f, 1.0f);
+            const SpriteVertex d = corner(1.0f, 1.0f);
+            stagedSprites_.insert(stagedSprites_.end(), {a, b, c, c, b, d});
             // A sprite's corner is at most size / sqrt(2) from its centre.
             const glm::vec3 reach(std::abs(p.size) * 0.71f);
             const ScreenRect r = ScreenBox(view, at - reach, at + reach);
@@ -873,7 +854,7 @@ Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {
             look.rect.Add(r);
             rects_.push_back(r);
         }
-        look.count = stagedParticles_.size() - look.first;
+        look.count = stagedSprites_.size() - look.first;
     }
     piece.rectCount = rects_.size() - piece.firstRect;
     return piece;
@@ -901,8 +882,7 @@ void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vec
     pieces_.clear();
     rects_.clear();
     stagedInstances_.clear();
-    stagedLines_.clear();
-    stagedParticles_.clear();
+    stagedSprites_.clear();
     for (const Entry& entry : entries) {
         Piece piece = StagePiece(view, entry);
         if (piece.look.count == 0) continue;
@@ -920,6 +900,7 @@ void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vec
         if (target) {
             pieces_[static_cast<std::size_t>(target->tail)].next = index;
             target->tail = index;
+            target->style.Add(piece.look.style);
             target->rect.Add(piece.look.rect);
             target->rectCount += piece.rectCount;
         } else {
@@ -932,8 +913,7 @@ void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vec
     }
 
     // Each draw's pieces in order, one after another in their kind's buffer.
-    lineVertices_.clear();
-    particleInstances_.clear();
+    spriteVertices_.clear();
     for (DrawOp& op : ops_) {
         const auto append = [&op, this](auto& out, const auto& staged) {
             op.first = out.size();
@@ -946,10 +926,8 @@ void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vec
         };
         if (op.kind == Kind::MeshRenderer) {
             append(instances_, stagedInstances_);
-        } else if (op.kind == Kind::Line) {
-            append(lineVertices_, stagedLines_);
         } else {
-            append(particleInstances_, stagedParticles_);
+            append(spriteVertices_, stagedSprites_);
         }
     }
 }
@@ -1010,15 +988,10 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bo
         glBufferData(GL_ARRAY_BUFFER, Bytes(instances_.size() * sizeof(InstanceData)), instances_.data(),
                      GL_STREAM_DRAW);
     }
-    if (!lineVertices_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, Bytes(lineVertices_.size() * sizeof(LineVertex)), lineVertices_.data(),
+    if (!spriteVertices_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, Bytes(spriteVertices_.size() * sizeof(SpriteVertex)), spriteVertices_.data(),
                      GL_STREAM_DRAW);
-    }
-    if (!particleInstances_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, Bytes(particleInstances_.size() * sizeof(ParticleInstance)),
-                     particleInstances_.data(), GL_STREAM_DRAW);
     }
 
     glDisable(GL_BLEND);

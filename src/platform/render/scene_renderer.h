@@ -50,9 +50,11 @@ struct SceneLighting {
 //                          default (white for _MainTex, noise for _Noise)
 // Objects that differ only in colour, emission and slider share one instanced
 // draw, even with their own material copies, and so do identical meshes.
-// Lines and particles whose materials differ only in colour or texture scale
-// and offset share a draw too; a transparent draw joins an earlier one of its
-// look when nothing drawn in between can reach the same pixels.
+// Lines and particles are one kind of draw: any mix of them shares one as
+// long as they read the same textures (colour, texture scale and offset,
+// noise and additive blending may differ); a transparent draw joins an
+// earlier one of its look when nothing drawn in between can reach the same
+// pixels.
 class SceneRenderer {
 public:
     // Needs the current OpenGL ES 3.0 context (the Window's); the renderer must

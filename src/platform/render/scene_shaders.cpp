@@ -1,4 +1,4 @@
-// The scene shaders: lit instanced meshes, blob shadows, line ribbons and particle sprites.
+// The scene shaders: lit instanced meshes, blob shadows, and line ribbons and particle sprites together.
 #include "platform/render/scene_shaders.h"
 
 namespace gw::shaders {
@@ -91,67 +91,46 @@ void main() {
 }
 )";
 
-const char* const kLineVertex = R"(#version 300 es
+// Line ribbons and camera-facing particle quads, built on the CPU in one
+// vertex format so that a run of them is one draw.
+const char* const kSpriteVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aMainUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aNoiseUv;
+layout(location = 4) in vec3 aBlend;  // noise amount, particle texture, additive
 uniform mat4 uViewProjection;
 out vec2 vMainUv;
 out vec2 vNoiseUv;
 out vec4 vColor;
+out vec3 vBlend;
 void main() {
     vMainUv = aMainUv;
     vNoiseUv = aNoiseUv;
     vColor = aColor;
+    vBlend = aBlend;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-const char* const kLineFragment = R"(#version 300 es
+const char* const kSpriteFragment = R"(#version 300 es
 precision highp float;
 uniform sampler2D uMain;
 uniform sampler2D uNoise;
-uniform float uNoiseAmount;
+uniform sampler2D uParticle;
 in vec2 vMainUv;
 in vec2 vNoiseUv;
 in vec4 vColor;
+in vec3 vBlend;
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor * texture(uMain, vMainUv);
-    // Noise breaks the beam into brighter streaks and gaps.
-    float k = mix(1.0, 0.2 + 1.6 * texture(uNoise, vNoiseUv).r, uNoiseAmount);
+    // Both read, then one kept: no texture lookup under a branch.
+    vec4 c = vColor * mix(texture(uMain, vMainUv), texture(uParticle, vMainUv), vBlend.y);
+    // Noise breaks a beam into brighter streaks and gaps.
+    float k = mix(1.0, 0.2 + 1.6 * texture(uNoise, vNoiseUv).r, vBlend.x);
     c.a = clamp(c.a * k, 0.0, 1.0);
-    fragColor = vec4(clamp(c.rgb * k, 0.0, 1.0) * c.a, c.a);
-}
-)";
-
-const char* const kParticleVertex = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aParticle;  // position xyz, size
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec3 uCameraRight;
-uniform vec3 uCameraUp;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec3 world = aParticle.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * (aParticle.w * 0.5);
-    vUv = aCorner * 0.5 + 0.5;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
-
-const char* const kParticleFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uSprite;
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    vec4 c = clamp(vColor, 0.0, 1.0) * texture(uSprite, vUv);
-    fragColor = vec4(c.rgb * c.a, c.a);
+    // Premultiplied; additive light leaves the alpha at 0, so blending over adds it.
+    fragColor = vec4(clamp(c.rgb * k, 0.0, 1.0) * c.a, c.a * (1.0 - vBlend.z));
 }
 )";
 

@@ -17,9 +17,7 @@ extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
-extern const char* const kLineVertex;
-extern const char* const kLineFragment;
-extern const char* const kParticleVertex;
-extern const char* const kParticleFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
 
 }  // namespace gw::shaders

@@ -596,8 +596,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererMaterialColourTest,
 
 struct InterleaveCase {
     const char* label;
-    float sparkHeight;    // of the spark drawn between the two beams
-    bool isNearBeamBent;  // turns up at its right end: its box, not its segments, holds the spark
+    float sparkHeight;      // of the spark drawn between the two beams
+    bool isNearBeamBent;    // turns up at its right end: its box, not its segments, holds the spark
+    bool isSparkAParticle;  // else a flash of a line with a texture of its own, which cannot share the beams' draw
     int drawCalls;
 };
 void PrintTo(const InterleaveCase& c, std::ostream* os) { *os << c.label; }
@@ -619,14 +620,23 @@ TEST_P(SceneRendererInterleaveTest, BeamsShareADrawPastASparkOnlyWhereItCannotCo
     if (c.isNearBeamBent) nearest.points.push_back({3, 3, 5});
     GameObject& object = scene().CreateObject("Spark");
     object.transform().SetPosition({0, c.sparkHeight, 7});
-    ParticleSystem& spark = object.AddComponent<ParticleSystem>();
-    spark.loop = false;
-    spark.emissionRate = 0.0f;
-    spark.burstCount = 1;
-    spark.startSpeed = 0.0f;
-    spark.startLifetime = 10.0f;
-    spark.startSize = 1.5f;
-    spark.startColor = {1.0f, 1.0f, 0.0f, 1.0f};
+    if (c.isSparkAParticle) {
+        ParticleSystem& spark = object.AddComponent<ParticleSystem>();
+        spark.loop = false;
+        spark.emissionRate = 0.0f;
+        spark.burstCount = 1;
+        spark.startSpeed = 0.0f;
+        spark.startLifetime = 10.0f;
+        spark.startSize = 1.5f;
+        spark.startColor = {1.0f, 1.0f, 0.0f, 1.0f};
+    } else {
+        LineRenderer& flash = object.AddComponent<LineRenderer>();
+        flash.points = {{-0.5f, c.sparkHeight, 7}, {0.5f, c.sparkHeight, 7}};
+        flash.width = 1.0f;
+        flash.color = {1.0f, 1.0f, 0.0f, 1.0f};
+        flash.material = std::make_shared<Material>("Flash");
+        flash.material->SetTexture("_MainTex", "beam");
+    }
     run_.Step();
 
     const Rgb centre = Draw().Centre();
@@ -635,9 +645,78 @@ TEST_P(SceneRendererInterleaveTest, BeamsShareADrawPastASparkOnlyWhereItCannotCo
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererInterleaveTest,
-                         testing::Values(InterleaveCase{"SparkAwayFromTheBeams", -2.5f, false, 2},
-                                         InterleaveCase{"SparkInTheBendOfTheNearBeam", 2.0f, true, 2},
-                                         InterleaveCase{"SparkAcrossTheBeams", 0.0f, false, 3}),
+                         testing::Values(InterleaveCase{"SparkAwayFromTheBeams", -2.5f, false, false, 2},
+                                         InterleaveCase{"SparkInTheBendOfTheNearBeam", 2.0f, true, false, 2},
+                                         InterleaveCase{"SparkAcrossTheBeams", 0.0f, false, false, 3},
+                                         // Lines and particles are one kind of draw: the order inside it keeps
+                                         // the near beam on top.
+                                         InterleaveCase{"ParticleAcrossTheBeams", 0.0f, false, true, 1}),
+                         test::LabelName());
+
+struct BlendCase {
+    const char* label;
+    bool isParticle;  // else a line
+    bool isAdditive;
+};
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.label; }
+
+class SceneRendererBlendTest : public SceneRendererTest, public testing::WithParamInterface<BlendCase> {};
+
+// Half-transparent green over a red box: additive light keeps the red, blending covers half of it; a line
+// and a particle of the other kind and blending beside it share its draw.
+TEST_P(SceneRendererBlendTest, AdditiveEffectsAddTheirLightAndBlendedOnesCoverAllInOneDraw) {
+    const BlendCase& c = GetParam();
+    MakeCamera({0, 0, 0}, {0, 0, 5});
+    MakeBox({0, 0, 9}, kRed, 8.0f);
+    const auto effect = [this](bool isParticle, bool isAdditive, float x) -> GameObject& {
+        GameObject& object = scene().CreateObject("Effect");
+        object.transform().SetPosition({x, 0, 4});
+        auto material = std::make_shared<Material>(isAdditive ? "Particles/Additive" : "Particles/Blended");
+        const Color green{0.0f, 1.0f, 0.0f, 0.5f};
+        if (isParticle) {
+            ParticleSystem& ps = object.AddComponent<ParticleSystem>();
+            ps.loop = false;
+            ps.emissionRate = 0.0f;
+            ps.burstCount = 1;
+            ps.startSpeed = 0.0f;
+            ps.startLifetime = 10.0f;
+            ps.startSize = 1.0f;
+            ps.startColor = green;
+            ps.material = material;
+        } else {
+            LineRenderer& line = object.AddComponent<LineRenderer>();
+            line.points = {{x - 0.5f, 0, 4}, {x + 0.5f, 0, 4}};
+            line.width = 0.6f;
+            line.color = green;
+            line.material = material;
+        }
+        return object;
+    };
+    GameObject& shown = effect(c.isParticle, c.isAdditive, 0.0f);
+    GameObject& beside = effect(!c.isParticle, !c.isAdditive, 1.5f);
+    run_.Step();
+    const Frame frame = Draw();
+    EXPECT_EQ(renderer_->stats().drawCalls, 2) << "the box, then both effects";
+    const Rgb over = frame.Centre();
+    shown.SetActive(false);
+    beside.SetActive(false);
+    const Rgb box = Draw().Centre();
+
+    // The soft disc is not quite full at its centre.
+    const int half = 255 / 2;
+    if (c.isAdditive) {
+        EXPECT_NEAR(over.r, box.r, 3) << over << " over " << box;
+        EXPECT_NEAR(over.g, box.g + half, 20) << over << " over " << box;
+    } else {
+        EXPECT_NEAR(over.r, box.r / 2, 20) << over << " over " << box;
+        EXPECT_NEAR(over.g, box.g / 2 + half, 20) << over << " over " << box;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererBlendTest,
+                         testing::Values(BlendCase{"BlendedLine", false, false}, BlendCase{"AdditiveLine", false, true},
+                                         BlendCase{"BlendedParticle", true, false},
+                                         BlendCase{"AdditiveParticle", true, true}),
                          test::LabelName());
 
 enum class Shown { Red, Green, Background, Untouched };

@@ -21,6 +21,7 @@
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_support.h"
+#include "support/param_name.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
 
@@ -491,6 +492,50 @@ TEST_F(UiRendererTest, WorldCanvasesOnTwoLayersAreEachSeenThroughTheirOwnLayersC
         EXPECT_EQ(At(270 + 65, 480), kRedPixel);
     }
 }
+
+struct EventCameraCase {
+    const char* label;
+    int narrowDepth;  // the wide camera, made first, has depth 0
+    bool isNarrowEnabled;
+    bool isNarrowActive;
+    bool isNarrowSeen;  // else the wide one
+};
+void PrintTo(const EventCameraCase& c, std::ostream* os) { *os << c.label; }
+
+class UiRendererEventCameraTest : public UiRendererTest, public testing::WithParamInterface<EventCameraCase> {};
+
+// Two cameras draw the canvas's layer from one spot; the narrow one magnifies it.
+TEST_P(UiRendererEventCameraTest, AWorldCanvasIsSeenThroughTheDeepestLiveCameraOfItsLayer) {
+    const EventCameraCase& c = GetParam();
+    const auto eye = [this](const char* name, float fieldOfView, int depth) -> Camera& {
+        GameObject& object = scene().CreateObject(name);
+        object.transform().SetPosition({0, 0, -10});
+        Camera& camera = object.AddComponent<Camera>();
+        camera.fieldOfView = fieldOfView;
+        camera.depth = depth;
+        return camera;
+    };
+    eye("Wide", 60.0f, 0);
+    Camera& narrow = eye("Narrow", 30.0f, c.narrowDepth);
+    narrow.SetEnabled(c.isNarrowEnabled);
+    narrow.gameObject().SetActive(c.isNarrowActive);
+    Canvas& canvas = MakeCanvas();
+    canvas.renderMode = RenderMode::WorldSpace;
+    canvas.gameObject().GetComponent<RectTransform>()->sizeDelta = {1, 1};
+    Box(canvas.gameObject(), {0, 0}, {1, 1}, kRed);
+    Draw();
+    // Half a unit at 10: 42 pixels through the wide view, 90 through the narrow.
+    EXPECT_EQ(At(270, 480 + 65), c.isNarrowSeen ? kRedPixel : kBlack);
+    EXPECT_EQ(At(270, 480 + 30), kRedPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiRendererEventCameraTest,
+                         testing::Values(EventCameraCase{"DeeperWins", 1, true, true, true},
+                                         EventCameraCase{"ShallowerLoses", -1, true, true, false},
+                                         EventCameraCase{"LaterOfEqualDepthWins", 0, true, true, true},
+                                         EventCameraCase{"DisabledIsPassedOver", 1, false, true, false},
+                                         EventCameraCase{"InactiveIsPassedOver", 1, true, false, false}),
+                         test::LabelName());
 
 TEST_F(UiRendererTest, ACanvasTurnedToTheMovingCameraDrawsFaceOnWhereItsWorldPointProjects) {
     GameObject& eye = scene().CreateObject("Main Camera");
