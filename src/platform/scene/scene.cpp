@@ -120,7 +120,7 @@ void Scene::Register(Component& c, bool wantsUpdate, bool wantsLateUpdate) {
     }
     if (InBuild()) {
         c.pendingBuild_ = true;
-        builds_.back().emplace_back(&c);
+        builds_[buildDepth_ - 1].emplace_back(&c);
         return;
     }
     if (!prototypeStore_ && c.owner_->activeInHierarchy()) Wake(c);
@@ -159,9 +159,13 @@ void Scene::ActivateTree(GameObject& object) {
             }
         }
     }
-    std::vector<Transform*> children;
-    for (std::size_t i = 0; i < object.transform().childCount(); ++i) children.push_back(&object.transform().GetChild(i));
-    for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+    const auto children = childScratch_.Take();
+    AppendChildren(object, *children);
+    for (Transform* child : *children) child->gameObject().RefreshActiveInHierarchy();
+}
+
+void Scene::AppendChildren(GameObject& object, std::vector<Transform*>& out) {
+    for (std::size_t i = 0; i < object.transform().childCount(); ++i) out.push_back(&object.transform().GetChild(i));
 }
 
 void Scene::DeactivateTree(GameObject& object) {
@@ -170,47 +174,53 @@ void Scene::DeactivateTree(GameObject& object) {
         Disable(c);
         routines_->StopAll(c);
     }
-    std::vector<Transform*> children;
-    for (std::size_t i = 0; i < object.transform().childCount(); ++i) children.push_back(&object.transform().GetChild(i));
-    for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+    const auto children = childScratch_.Take();
+    AppendChildren(object, *children);
+    for (Transform* child : *children) child->gameObject().RefreshActiveInHierarchy();
 }
 
-void Scene::BeginBuild() { builds_.emplace_back(); }
+void Scene::BeginBuild() {
+    if (buildDepth_ == builds_.size()) builds_.emplace_back();
+    builds_[buildDepth_++].clear();
+}
 
 void Scene::FinishBuild(bool runInstallers) {
-    std::vector<Handle<Component>> built = std::move(builds_.back());
-    builds_.pop_back();
-    if (!builds_.empty()) {
+    std::vector<Handle<Component>>& finished = builds_[--buildDepth_];
+    if (buildDepth_ > 0) {
         // Nested, e.g. a template instantiated while a scene loads: wake with the
         // outer build, after its installers have bound their instances.
-        auto& outer = builds_.back();
-        outer.insert(outer.end(), built.begin(), built.end());
+        auto& outer = builds_[buildDepth_ - 1];
+        outer.insert(outer.end(), finished.begin(), finished.end());
         return;
     }
-    std::vector<Component*> live;
-    for (const auto& h : built) {
+    // Copied out: an Awake may instantiate, which starts a new build at this depth.
+    const auto built = componentScratch_.Take();
+    built->assign(finished.begin(), finished.end());
+    const auto live = liveScratch_.Take();
+    for (const auto& h : *built) {
         if (Component* c = h.Get()) {
             c->pendingBuild_ = false;
-            live.push_back(c);
+            live->push_back(c);
         }
     }
     if (prototypeStore_) return;
     if (runInstallers) {
-        for (Component* c : live) {
+        for (Component* c : *live) {
             if (auto* installer = dynamic_cast<MonoInstaller*>(c)) installer->InstallBindings(*container_);
         }
     }
-    for (Component* c : live) c->Inject(*container_);
-    for (const auto& h : built) {
+    for (Component* c : *live) c->Inject(*container_);
+    for (const auto& h : *built) {
         Component* c = h.Get();
         if (c && c->owner_->activeInHierarchy() && !c->destroying_) Wake(*c);
     }
 }
 
 void Scene::StartPending() {
-    std::vector<Handle<Component>> pending = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (const auto& h : pending) {
+    // Swapped with a kept list: a Start may enable components, which queue for the next frame.
+    const auto pending = componentScratch_.Take();
+    pending->swap(pendingStart_);
+    for (const auto& h : *pending) {
         Component* c = h.Get();
         if (!c || c->started_ || !c->running_ || c->destroying_ || c->owner_->destroying_) continue;
         c->started_ = true;
@@ -246,9 +256,9 @@ void Scene::EndFrame() {
 
 void Scene::DestroyPending() {
     while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-        std::vector<Handle<Component>> components = std::move(destroyComponents_);
-        destroyComponents_.clear();
-        for (const auto& h : components) {
+        const auto components = componentScratch_.Take();
+        components->swap(destroyComponents_);
+        for (const auto& h : *components) {
             Component* c = h.Get();
             if (!c || c->retired_) continue;
             RetireComponent(*c);
@@ -257,9 +267,9 @@ void Scene::DestroyPending() {
             auto& list = c->owner_->components_;
             list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
         }
-        std::vector<Handle<GameObject>> objects = std::move(destroyObjects_);
-        destroyObjects_.clear();
-        for (const auto& h : objects) {
+        const auto objects = objectScratch_.Take();
+        objects->swap(destroyObjects_);
+        for (const auto& h : *objects) {
             if (GameObject* object = h.Get()) DestroyNow(*object);
         }
     }
@@ -282,9 +292,9 @@ void Scene::NotifyDestroyed(GameObject& object) {
         Component& c = *object.components_[i];
         if (!c.retired_) RetireComponent(c);
     }
-    std::vector<Transform*> children;
-    for (std::size_t i = 0; i < object.transform().childCount(); ++i) children.push_back(&object.transform().GetChild(i));
-    for (Transform* child : children) NotifyDestroyed(child->gameObject());
+    const auto children = childScratch_.Take();
+    AppendChildren(object, *children);
+    for (Transform* child : *children) NotifyDestroyed(child->gameObject());
 }
 
 void Scene::DestroyNow(GameObject& object) {

@@ -7,6 +7,7 @@
 
 #include "platform/base/type_cast.h"
 #include "platform/scene/object.h"
+#include "platform/scene/scratch_buffers.h"
 
 namespace gw {
 
@@ -107,7 +108,9 @@ private:
     void Disable(Component& component);
     void ActivateTree(GameObject& object);
     void DeactivateTree(GameObject& object);
-    bool InBuild() const { return !builds_.empty(); }
+    // The children as they are now: activation and destruction may re-parent them.
+    static void AppendChildren(GameObject& object, std::vector<Transform*>& out);
+    bool InBuild() const { return buildDepth_ > 0; }
     void StartPending();
     void DestroyPending();
     void DestroyNow(GameObject& object);
@@ -126,10 +129,15 @@ private:
     std::vector<Component*> updaters_;                  // holes until Compact
     std::vector<Component*> lateUpdaters_;
     std::vector<Handle<Component>> pendingStart_;
-    std::vector<std::vector<Handle<Component>>> builds_;
+    std::vector<std::vector<Handle<Component>>> builds_;  // by nesting depth, kept for reuse
+    std::size_t buildDepth_ = 0;
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
     bool needsCompact_ = false;
+    ScratchBuffers<Handle<Component>> componentScratch_;
+    ScratchBuffers<Handle<GameObject>> objectScratch_;
+    ScratchBuffers<Component*> liveScratch_;
+    ScratchBuffers<Transform*> childScratch_;
     std::unique_ptr<Container> container_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DelayedCalls> delayedCalls_;
