@@ -1,8 +1,10 @@
 // A loaded scene: owns its objects and runs their frame.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/type_cast.h"
@@ -21,6 +23,8 @@ class Template;
 class Transform;
 class TweenManager;
 class PoolRegistry;
+struct TemplateInstance;
+struct TemplateSpares;
 
 // A per-scene service (physics world, navigation crowd) that runs at fixed
 // points of the frame. Created on first use through Scene::System<T>().
@@ -48,7 +52,11 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
     // Builds a template's tree, fills its received references, then wakes it.
+    // A tree that was destroyed whole leaves its objects and component storage
+    // to the next build of its template: the recipe runs as ever, on them.
     GameObject& Instantiate(const Template& recipe, Transform* parent = nullptr);
+    // Destroyed instances of the template whose storage waits for reuse.
+    std::size_t SpareInstanceCount(const Template& recipe) const;
 
     GameObject* Find(const std::string& name) const;  // first active object with that name
     std::vector<GameObject*> RootObjects() const;
@@ -117,6 +125,10 @@ private:
     void NotifyDestroyed(GameObject& object);
     void RetireComponent(Component& component);
     void Delete(GameObject& object);
+    void* ComponentMemory(const std::type_info& type, std::size_t size);
+    bool CanRecycle(GameObject& root) const;
+    void Recycle(GameObject& root);
+    void RetireTree(GameObject& object, TemplateInstance& instance);
     void MarkDestroying(GameObject& object);
     void Compact();
 
@@ -144,6 +156,9 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<PoolRegistry> pools_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;  // cleared after the objects
+    std::vector<TemplateInstance*> recording_;           // template builds under way, innermost last
+    std::map<const Template*, TemplateSpares> spares_;
+    bool closing_ = false;
 };
 
 }  // namespace gw
