@@ -106,6 +106,9 @@ void Play(test::TestEngine& run, Board& board, GameObject& root) {
     root.SetLayer(5);
     root.transform().SetLocalPosition({9.0f, 9.0f, 9.0f});
     root.transform().GetChild(1).gameObject().SetActive(true);
+    root.transform().GetChild(0).gameObject().SetTag("Hit");
+    root.transform().GetChild(0).gameObject().SetLayer(4);
+    root.transform().GetChild(0).SetLocalScale({2.0f, 2.0f, 2.0f});
     root.transform().GetChild(0).gameObject().GetComponent<Mark>()->weight = 7.0f;
 }
 
@@ -129,6 +132,7 @@ void ExpectLikeAFreshOneAfterAFrame(GameObject& root) {
     EXPECT_EQ(bar.name(), "Bar");
     EXPECT_EQ(body.tag(), "Untagged");
     EXPECT_EQ(body.layer(), 0);
+    EXPECT_EQ(body.transform().localScale(), glm::vec3(1.0f));
     EXPECT_TRUE(body.activeInHierarchy());
     EXPECT_FALSE(bar.activeSelf());
     EXPECT_EQ(root.components().size(), 1u);
