@@ -109,6 +109,7 @@ void Play(test::TestEngine& run, Board& board, GameObject& root) {
     root.transform().GetChild(0).gameObject().SetTag("Hit");
     root.transform().GetChild(0).gameObject().SetLayer(4);
     root.transform().GetChild(0).SetLocalScale({2.0f, 2.0f, 2.0f});
+    root.transform().GetChild(0).gameObject().SetActive(false);
     root.transform().GetChild(0).gameObject().GetComponent<Mark>()->weight = 7.0f;
 }
 
