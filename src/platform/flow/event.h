@@ -1,11 +1,12 @@
-// Ordered multicast event with snapshot raises.
+// Ordered multicast event whose raises see the subscribers as they were when they began.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/base/inplace_function.h"
 
 namespace gw {
 
@@ -45,11 +46,14 @@ private:
 
 // Subscribe appends; unsubscribing removes; a raise calls every callback that
 // was subscribed when it began, even if the list changes during the raise.
-// The list is copy-on-write, so a raise costs no allocation.
+// Callbacks are kept in place, so subscribing and unsubscribing reuse the
+// list's room; while a raise runs, a removal only marks its slot and a
+// subscription that does not fit waits beside the list, so no callback moves
+// while it may be running.
 template <class... Args>
 class Event {
 public:
-    using Callback = std::function<void(Args...)>;
+    using Callback = InplaceFunction<void(Args...), 48>;
 
     Event() = default;
     // A copy would share the subscriber list and a moved-from event could not
@@ -58,43 +62,104 @@ public:
     Event& operator=(const Event&) = delete;
 
     [[nodiscard]] Subscription Subscribe(Callback callback) {
-        auto next = std::make_shared<List>(state_->slots ? *state_->slots : List{});
-        const std::uint64_t id = state_->nextId++;
-        next->push_back({id, std::move(callback)});
-        state_->slots = std::move(next);
+        State& state = *state_;
+        const std::uint64_t id = state.nextId++;
+        if (state.raising == 0 || state.slots.size() < state.slots.capacity()) {
+            state.slots.push_back({id, 0, std::move(callback)});
+        } else {
+            state.waiting.push_back(std::make_unique<Slot>(Slot{id, 0, std::move(callback)}));
+        }
         return Subscription(state_, &Event::Remove, id);
     }
 
     void Raise(Args... args) const {
-        const std::shared_ptr<const List> snapshot = state_->slots;
-        if (!snapshot) return;
-        for (const Slot& slot : *snapshot) slot.callback(args...);
+        if (state_->slots.empty() && state_->waiting.empty()) return;
+        // Held for the raise: a callback may destroy the event itself.
+        const std::shared_ptr<State> keep = state_;
+        State& state = *keep;
+        const std::uint64_t begunAt = state.removals;
+        const std::size_t listed = state.slots.size();
+        const std::size_t waiting = state.waiting.size();
+        RaiseScope scope(state);
+        for (std::size_t i = 0; i < listed; ++i) {
+            if (state.slots[i].IsLiveAt(begunAt)) state.slots[i].callback(args...);
+        }
+        for (std::size_t i = 0; i < waiting; ++i) {
+            if (state.waiting[i]->IsLiveAt(begunAt)) state.waiting[i]->callback(args...);
+        }
     }
 
     // Drops every subscriber; their Subscriptions become no-ops.
-    void Clear() { state_->slots.reset(); }
-    std::size_t SubscriberCount() const { return state_->slots ? state_->slots->size() : 0; }
+    void Clear() {
+        State& state = *state_;
+        if (state.raising == 0) {
+            state.slots.clear();
+            return;
+        }
+        for (Slot& slot : state.slots) state.MarkRemoved(slot);
+        for (auto& slot : state.waiting) state.MarkRemoved(*slot);
+    }
+    std::size_t SubscriberCount() const {
+        std::size_t count = 0;
+        for (const Slot& slot : state_->slots) count += slot.removedAt == 0;
+        for (const auto& slot : state_->waiting) count += slot->removedAt == 0;
+        return count;
+    }
 
 private:
     struct Slot {
         std::uint64_t id;
+        std::uint64_t removedAt;  // 0 while subscribed, else the removal's number
         Callback callback;
+        // Removed after a raise began: that raise still calls it.
+        bool IsLiveAt(std::uint64_t begunAt) const { return removedAt == 0 || removedAt > begunAt; }
     };
-    using List = std::vector<Slot>;
     struct State {
-        std::shared_ptr<const List> slots;
+        std::vector<Slot> slots;
+        std::vector<std::unique_ptr<Slot>> waiting;  // subscribed during a raise with the list full
         std::uint64_t nextId = 1;
+        std::uint64_t removals = 0;
+        int raising = 0;
+
+        void MarkRemoved(Slot& slot) {
+            if (slot.removedAt == 0) slot.removedAt = ++removals;
+        }
+        // After the outermost raise: drop marked slots, then take in the waiting ones.
+        void Settle() {
+            std::erase_if(slots, [](const Slot& slot) { return slot.removedAt != 0; });
+            for (auto& slot : waiting) {
+                if (slot->removedAt == 0) slots.push_back(std::move(*slot));
+            }
+            waiting.clear();
+        }
+    };
+    class RaiseScope {
+    public:
+        explicit RaiseScope(State& state) : state_(state) { ++state_.raising; }
+        ~RaiseScope() {
+            if (--state_.raising == 0) state_.Settle();
+        }
+        RaiseScope(const RaiseScope&) = delete;
+        RaiseScope& operator=(const RaiseScope&) = delete;
+
+    private:
+        State& state_;
     };
 
     static void Remove(void* raw, std::uint64_t id) {
         State& state = *static_cast<State*>(raw);
-        if (!state.slots) return;
-        auto next = std::make_shared<List>();
-        next->reserve(state.slots->size());
-        for (const Slot& slot : *state.slots) {
-            if (slot.id != id) next->push_back(slot);
+        for (auto it = state.slots.begin(); it != state.slots.end(); ++it) {
+            if (it->id != id) continue;
+            if (state.raising == 0) {
+                state.slots.erase(it);
+            } else {
+                state.MarkRemoved(*it);
+            }
+            return;
         }
-        state.slots = next->empty() ? nullptr : std::shared_ptr<const List>(std::move(next));
+        for (auto& slot : state.waiting) {
+            if (slot->id == id) state.MarkRemoved(*slot);
+        }
     }
 
     std::shared_ptr<State> state_ = std::make_shared<State>();

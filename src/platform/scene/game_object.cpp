@@ -3,12 +3,29 @@
 
 #include "platform/scene/layers.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/template_instance.h"
 
 namespace gw {
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), transform_(*this), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::Reuse(std::string name) {
+    AcquireId();
+    name_ = std::move(name);
+    tag_ = "Untagged";
+    layer_ = 0;
+    activeSelf_ = true;
+    activeInHierarchy_ = true;
+    destroying_ = false;
+    sceneSlot_ = 0;
+    transform_.ResetForReuse();
+}
+
+void* GameObject::ComponentMemory(const std::type_info& type, std::size_t size) {
+    return scene_.ComponentMemory(type, size);
+}
 
 void GameObject::SetLayer(int layer) {
     const int next = (layer >= 0 && layer < Layers::kCount) ? layer : 0;

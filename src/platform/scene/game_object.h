@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 namespace gw {
 
 class Scene;
+struct TemplateInstance;
 
 // Owned by its Scene. Create with Scene::CreateObject, destroy with Scene::Destroy.
 class GameObject final : public Object {
@@ -45,11 +48,20 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *component;
-        Attach(std::move(component), !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "component storage comes from plain new");
+        // Storage left by a destroyed instance of the template being built, else
+        // the heap's; either way `delete` frees it as it would a `new T`.
+        void* memory = ComponentMemory(typeid(T), sizeof(T));
+        T* made = nullptr;
+        try {
+            made = ::new (memory) T(std::forward<Args>(args)...);
+        } catch (...) {
+            ::operator delete(memory);
+            throw;
+        }
+        Attach(std::unique_ptr<Component>(made), !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
                !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>);
-        return ref;
+        return *made;
     }
 
     template <class T>
@@ -114,7 +126,11 @@ private:
         }
     }
 
+    void* ComponentMemory(const std::type_info& type, std::size_t size);
     void Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate);
+    // A recycled object: a new id and a new object's state, under a new name.
+    void Reuse(std::string name);
+    void GiveUpForReuse() { ReleaseId(); }
     void OnParentChanged();
     void RefreshActiveInHierarchy();
 
@@ -130,6 +146,7 @@ private:
     bool destroying_ = false;
     std::size_t sceneSlot_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
+    std::unique_ptr<TemplateInstance> instance_;  // on the root of a template instance
 };
 
 }  // namespace gw

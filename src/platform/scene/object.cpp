@@ -26,7 +26,11 @@ ObjectTable& Table() {
 
 }  // namespace
 
-Object::Object() {
+Object::Object() { AcquireId(); }
+
+Object::~Object() { ReleaseId(); }
+
+void Object::AcquireId() {
     ObjectTable& table = Table();
     std::uint32_t index;
     if (!table.freeSlots.empty()) {
@@ -42,13 +46,15 @@ Object::Object() {
     ++table.live;
 }
 
-Object::~Object() {
+void Object::ReleaseId() {
+    if (id_.IsNull()) return;  // already given up by a recycled object
     ObjectTable& table = Table();
     Slot& slot = table.slots[id_.index];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
     table.freeSlots.push_back(id_.index);
     --table.live;
+    id_ = {};
 }
 
 namespace detail {

@@ -27,6 +27,12 @@ public:
 
     ObjectId Id() const { return id_; }
 
+protected:
+    // For a recycled object: gives up its id as destruction would, and later
+    // takes a new one as construction would, so handles to the old one stay dead.
+    void ReleaseId();
+    void AcquireId();
+
 private:
     ObjectId id_;
 };
@@ -48,8 +54,7 @@ public:
     Handle(T* target) : id_(target ? target->Id() : ObjectId{}) {}
     Handle(T& target) : id_(target.Id()) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(detail::LookupObject(id_)); }
     T* operator->() const { return &Deref(); }

@@ -2,6 +2,8 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #include "platform/app/services.h"
 #include "platform/base/clock.h"
@@ -12,6 +14,7 @@
 #include "platform/inject/object_pool.h"
 #include "platform/inject/template.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/template_instance.h"
 
 namespace gw {
 
@@ -27,6 +30,7 @@ Scene::Scene(Services& services, int index, std::string name, bool prototypeStor
       pools_(std::make_unique<PoolRegistry>(*this)) {}
 
 Scene::~Scene() {
+    closing_ = true;
     // OnDestroy handlers may create objects; give them a few rounds to settle.
     for (int round = 0; round < 8 && ObjectCount() > 0; ++round) {
         for (GameObject* root : RootObjects()) Destroy(*root);
@@ -38,7 +42,15 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
-    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    TemplateInstance* instance = recording_.empty() ? nullptr : recording_.back();
+    std::unique_ptr<GameObject> object;
+    if (instance && instance->nextObject < instance->spareObjects.size()) {
+        object = std::move(instance->spareObjects[instance->nextObject++]);
+        object->Reuse(std::move(name));
+    } else {
+        object = std::make_unique<GameObject>(*this, std::move(name));
+    }
+    if (instance) instance->objects.emplace_back(object.get());
     GameObject& ref = *object;
     ref.sceneSlot_ = objects_.size();
     objects_.push_back(std::move(object));
@@ -68,10 +80,50 @@ void Scene::Destroy(Component& component) {
 }
 
 GameObject& Scene::Instantiate(const Template& recipe, Transform* parent) {
+    TemplateSpares& spares = spares_[&recipe];
+    std::unique_ptr<TemplateInstance> instance;
+    if (!spares.instances.empty()) {
+        instance = std::move(spares.instances.back());
+        spares.instances.pop_back();
+        instance->objects.clear();
+        instance->components.clear();
+    } else {
+        instance = std::make_unique<TemplateInstance>(recipe);
+        instance->objects.reserve(spares.objects);
+        instance->components.reserve(spares.components);
+    }
     BeginBuild();
+    recording_.push_back(instance.get());
     GameObject& root = recipe.Build(*this, parent);
+    recording_.pop_back();
+    instance->DropSpares();
+    spares.objects = instance->objects.size();
+    spares.components = instance->components.size();
+    // Only a tree the recipe made from its root can be taken apart for reuse.
+    if (!prototypeStore_ && !instance->objects.empty() && instance->objects.front().Get() == &root) {
+        root.instance_ = std::move(instance);
+    }
     FinishBuild(false);
     return root;
+}
+
+std::size_t Scene::SpareInstanceCount(const Template& recipe) const {
+    auto it = spares_.find(&recipe);
+    return it == spares_.end() ? 0 : it->second.instances.size();
+}
+
+void* Scene::ComponentMemory(const std::type_info& type, std::size_t size) {
+    if (TemplateInstance* instance = recording_.empty() ? nullptr : recording_.back()) {
+        if (instance->nextComponent < instance->spareComponents.size()) {
+            TemplateInstance::Block& block = instance->spareComponents[instance->nextComponent];
+            if (*block.type == type) {
+                ++instance->nextComponent;
+                return std::exchange(block.memory, nullptr);
+            }
+            instance->DropSpareComponents();  // the recipe went another way this time
+        }
+    }
+    return ::operator new(size);
 }
 
 GameObject* Scene::Find(const std::string& name) const {
@@ -118,9 +170,10 @@ void Scene::Register(Component& c, bool wantsUpdate, bool wantsLateUpdate) {
         c.lateUpdateSlot_ = lateUpdaters_.size();
         lateUpdaters_.push_back(&c);
     }
+    if (!recording_.empty()) recording_.back()->components.emplace_back(&c);
     if (InBuild()) {
         c.pendingBuild_ = true;
-        builds_.back().emplace_back(&c);
+        builds_[buildDepth_ - 1].emplace_back(&c);
         return;
     }
     if (!prototypeStore_ && c.owner_->activeInHierarchy()) Wake(c);
@@ -159,9 +212,13 @@ void Scene::ActivateTree(GameObject& object) {
             }
         }
     }
-    std::vector<Transform*> children;
-    for (std::size_t i = 0; i < object.transform().childCount(); ++i) children.push_back(&object.transform().GetChild(i));
-    for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+    const auto children = childScratch_.Take();
+    AppendChildren(object, *children);
+    for (Transform* child : *children) child->gameObject().RefreshActiveInHierarchy();
+}
+
+void Scene::AppendChildren(GameObject& object, std::vector<Transform*>& out) {
+    for (std::size_t i = 0; i < object.transform().childCount(); ++i) out.push_back(&object.transform().GetChild(i));
 }
 
 void Scene::DeactivateTree(GameObject& object) {
@@ -170,47 +227,53 @@ void Scene::DeactivateTree(GameObject& object) {
         Disable(c);
         routines_->StopAll(c);
     }
-    std::vector<Transform*> children;
-    for (std::size_t i = 0; i < object.transform().childCount(); ++i) children.push_back(&object.transform().GetChild(i));
-    for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+    const auto children = childScratch_.Take();
+    AppendChildren(object, *children);
+    for (Transform* child : *children) child->gameObject().RefreshActiveInHierarchy();
 }
 
-void Scene::BeginBuild() { builds_.emplace_back(); }
+void Scene::BeginBuild() {
+    if (buildDepth_ == builds_.size()) builds_.emplace_back();
+    builds_[buildDepth_++].clear();
+}
 
 void Scene::FinishBuild(bool runInstallers) {
-    std::vector<Handle<Component>> built = std::move(builds_.back());
-    builds_.pop_back();
-    if (!builds_.empty()) {
+    std::vector<Handle<Component>>& finished = builds_[--buildDepth_];
+    if (buildDepth_ > 0) {
         // Nested, e.g. a template instantiated while a scene loads: wake with the
         // outer build, after its installers have bound their instances.
-        auto& outer = builds_.back();
-        outer.insert(outer.end(), built.begin(), built.end());
+        auto& outer = builds_[buildDepth_ - 1];
+        outer.insert(outer.end(), finished.begin(), finished.end());
         return;
     }
-    std::vector<Component*> live;
-    for (const auto& h : built) {
+    // Copied out: an Awake may instantiate, which starts a new build at this depth.
+    const auto built = componentScratch_.Take();
+    built->assign(finished.begin(), finished.end());
+    const auto live = liveScratch_.Take();
+    for (const auto& h : *built) {
         if (Component* c = h.Get()) {
             c->pendingBuild_ = false;
-            live.push_back(c);
+            live->push_back(c);
         }
     }
     if (prototypeStore_) return;
     if (runInstallers) {
-        for (Component* c : live) {
+        for (Component* c : *live) {
             if (auto* installer = dynamic_cast<MonoInstaller*>(c)) installer->InstallBindings(*container_);
         }
     }
-    for (Component* c : live) c->Inject(*container_);
-    for (const auto& h : built) {
+    for (Component* c : *live) c->Inject(*container_);
+    for (const auto& h : *built) {
         Component* c = h.Get();
         if (c && c->owner_->activeInHierarchy() && !c->destroying_) Wake(*c);
     }
 }
 
 void Scene::StartPending() {
-    std::vector<Handle<Component>> pending = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (const auto& h : pending) {
+    // Swapped with a kept list: a Start may enable components, which queue for the next frame.
+    const auto pending = componentScratch_.Take();
+    pending->swap(pendingStart_);
+    for (const auto& h : *pending) {
         Component* c = h.Get();
         if (!c || c->started_ || !c->running_ || c->destroying_ || c->owner_->destroying_) continue;
         c->started_ = true;
@@ -246,9 +309,9 @@ void Scene::EndFrame() {
 
 void Scene::DestroyPending() {
     while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-        std::vector<Handle<Component>> components = std::move(destroyComponents_);
-        destroyComponents_.clear();
-        for (const auto& h : components) {
+        const auto components = componentScratch_.Take();
+        components->swap(destroyComponents_);
+        for (const auto& h : *components) {
             Component* c = h.Get();
             if (!c || c->retired_) continue;
             RetireComponent(*c);
@@ -257,9 +320,9 @@ void Scene::DestroyPending() {
             auto& list = c->owner_->components_;
             list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
         }
-        std::vector<Handle<GameObject>> objects = std::move(destroyObjects_);
-        destroyObjects_.clear();
-        for (const auto& h : objects) {
+        const auto objects = objectScratch_.Take();
+        objects->swap(destroyObjects_);
+        for (const auto& h : *objects) {
             if (GameObject* object = h.Get()) DestroyNow(*object);
         }
     }
@@ -282,9 +345,9 @@ void Scene::NotifyDestroyed(GameObject& object) {
         Component& c = *object.components_[i];
         if (!c.retired_) RetireComponent(c);
     }
-    std::vector<Transform*> children;
-    for (std::size_t i = 0; i < object.transform().childCount(); ++i) children.push_back(&object.transform().GetChild(i));
-    for (Transform* child : children) NotifyDestroyed(child->gameObject());
+    const auto children = childScratch_.Take();
+    AppendChildren(object, *children);
+    for (Transform* child : *children) NotifyDestroyed(child->gameObject());
 }
 
 void Scene::DestroyNow(GameObject& object) {
@@ -293,7 +356,69 @@ void Scene::DestroyNow(GameObject& object) {
     // Delete only walks what is still attached.
     routines_->Sweep();
     object.transform().DetachFromParent();
-    Delete(object);
+    if (CanRecycle(object)) {
+        Recycle(object);
+    } else {
+        Delete(object);
+    }
+}
+
+namespace {
+
+std::size_t TreeSize(const Transform& t) {
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < t.childCount(); ++i) n += TreeSize(t.GetChild(i));
+    return n;
+}
+
+}  // namespace
+
+// Whole and as the recipe made it: every object it made still in the tree and
+// nothing else, every component it added still there and nothing else.
+bool Scene::CanRecycle(GameObject& root) const {
+    const TemplateInstance* instance = root.instance_.get();
+    if (!instance || closing_) return false;
+    const Transform& top = root.transform();
+    std::size_t components = 0;
+    for (const auto& h : instance->objects) {
+        const GameObject* object = h.Get();
+        if (!object || !object->transform().IsChildOf(top)) return false;
+        components += object->components_.size();
+    }
+    if (TreeSize(top) != instance->objects.size() || components != instance->components.size()) return false;
+    for (const auto& h : instance->components) {
+        const Component* c = h.Get();
+        if (!c || !c->owner_->transform().IsChildOf(top)) return false;
+    }
+    return true;
+}
+
+void Scene::Recycle(GameObject& root) {
+    std::unique_ptr<TemplateInstance> instance = std::move(root.instance_);
+    instance->spareComponents.resize(instance->components.size());
+    for (std::size_t i = 0; i < instance->components.size(); ++i) {
+        Component* c = instance->components[i].Get();
+        instance->spareComponents[i] = {dynamic_cast<void*>(c), &typeid(*c)};
+    }
+    instance->spareObjects.resize(instance->objects.size());
+    RetireTree(root, *instance);
+    spares_[instance->recipe].instances.push_back(std::move(instance));
+}
+
+// Delete's walk and order, so that ids are given up just as deleting would.
+void Scene::RetireTree(GameObject& object, TemplateInstance& instance) {
+    while (object.transform().childCount() > 0) {
+        Transform& child = object.transform().GetChild(object.transform().childCount() - 1);
+        child.DetachFromParent();
+        RetireTree(child.gameObject(), instance);
+    }
+    std::size_t index = 0;
+    while (instance.objects[index].Get() != &object) ++index;
+    for (auto& owned : object.components_) owned.release()->~Component();
+    object.components_.clear();
+    object.GiveUpForReuse();
+    instance.spareObjects[index] = std::move(objects_[object.sceneSlot_]);
+    needsCompact_ = true;
 }
 
 void Scene::Delete(GameObject& object) {

@@ -1,12 +1,15 @@
 // A loaded scene: owns its objects and runs their frame.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/type_cast.h"
 #include "platform/scene/object.h"
+#include "platform/scene/scratch_buffers.h"
 
 namespace gw {
 
@@ -20,6 +23,8 @@ class Template;
 class Transform;
 class TweenManager;
 class PoolRegistry;
+struct TemplateInstance;
+struct TemplateSpares;
 
 // A per-scene service (physics world, navigation crowd) that runs at fixed
 // points of the frame. Created on first use through Scene::System<T>().
@@ -47,7 +52,11 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
     // Builds a template's tree, fills its received references, then wakes it.
+    // A tree that was destroyed whole leaves its objects and component storage
+    // to the next build of its template: the recipe runs as ever, on them.
     GameObject& Instantiate(const Template& recipe, Transform* parent = nullptr);
+    // Destroyed instances of the template whose storage waits for reuse.
+    std::size_t SpareInstanceCount(const Template& recipe) const;
 
     GameObject* Find(const std::string& name) const;  // first active object with that name
     std::vector<GameObject*> RootObjects() const;
@@ -107,13 +116,19 @@ private:
     void Disable(Component& component);
     void ActivateTree(GameObject& object);
     void DeactivateTree(GameObject& object);
-    bool InBuild() const { return !builds_.empty(); }
+    // The children as they are now: activation and destruction may re-parent them.
+    static void AppendChildren(GameObject& object, std::vector<Transform*>& out);
+    bool InBuild() const { return buildDepth_ > 0; }
     void StartPending();
     void DestroyPending();
     void DestroyNow(GameObject& object);
     void NotifyDestroyed(GameObject& object);
     void RetireComponent(Component& component);
     void Delete(GameObject& object);
+    void* ComponentMemory(const std::type_info& type, std::size_t size);
+    bool CanRecycle(GameObject& root) const;
+    void Recycle(GameObject& root);
+    void RetireTree(GameObject& object, TemplateInstance& instance);
     void MarkDestroying(GameObject& object);
     void Compact();
 
@@ -126,16 +141,24 @@ private:
     std::vector<Component*> updaters_;                  // holes until Compact
     std::vector<Component*> lateUpdaters_;
     std::vector<Handle<Component>> pendingStart_;
-    std::vector<std::vector<Handle<Component>>> builds_;
+    std::vector<std::vector<Handle<Component>>> builds_;  // by nesting depth, kept for reuse
+    std::size_t buildDepth_ = 0;
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
     bool needsCompact_ = false;
+    ScratchBuffers<Handle<Component>> componentScratch_;
+    ScratchBuffers<Handle<GameObject>> objectScratch_;
+    ScratchBuffers<Component*> liveScratch_;
+    ScratchBuffers<Transform*> childScratch_;
     std::unique_ptr<Container> container_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DelayedCalls> delayedCalls_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<PoolRegistry> pools_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;  // cleared after the objects
+    std::vector<TemplateInstance*> recording_;           // template builds under way, innermost last
+    std::map<const Template*, TemplateSpares> spares_;
+    bool closing_ = false;
 };
 
 }  // namespace gw

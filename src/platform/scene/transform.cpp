@@ -61,9 +61,7 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+glm::vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 glm::quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
@@ -71,9 +69,7 @@ glm::quat Transform::rotation() const {
 
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 
-glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -106,9 +102,7 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
 }
 
 glm::vec3 Transform::TransformDirection(glm::vec3 local) const { return rotation() * local; }
-glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const {
-    return glm::inverse(rotation()) * world;
-}
+glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const { return glm::inverse(rotation()) * world; }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
@@ -138,6 +132,15 @@ void Transform::DetachFromParent() {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
     Touch();
+}
+
+void Transform::ResetForReuse() {
+    localPosition_ = glm::vec3(0.0f);
+    localRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    localScale_ = glm::vec3(1.0f);
+    parent_ = nullptr;
+    children_.clear();
+    changeStamp_ = 0;
 }
 
 void Transform::SetAsLastSibling() {

@@ -85,7 +85,9 @@ public:
 
 private:
     friend class Scene;
+    friend class GameObject;
     void DetachFromParent();  // no activation change: only for destruction
+    void ResetForReuse();     // detached and childless: back to a new transform's pose
     void Touch() { changeStamp_ = ++latestChangeStamp_; }
 
     static inline std::uint64_t latestChangeStamp_ = 0;

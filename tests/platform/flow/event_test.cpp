@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,8 +19,10 @@ using Calls = std::vector<std::string>;
 TEST(Event, CallsSubscribersInSubscriptionOrderWithTheArguments) {
     Event<int, const std::string&> event;
     Calls calls;
-    Subscription a = event.Subscribe([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
-    Subscription b = event.Subscribe([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
+    Subscription a =
+        event.Subscribe([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
+    Subscription b =
+        event.Subscribe([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
     event.Raise(3, "x");
     EXPECT_EQ(calls, (Calls{"a3x", "b3x"}));
     EXPECT_EQ(event.SubscriberCount(), 2u);
@@ -29,7 +32,9 @@ TEST(Event, RaiseWithNoSubscribersDoesNothing) {
     Event<int> event;
     event.Raise(1);
     int calls = 0;
-    { Subscription s = event.Subscribe([&](int) { ++calls; }); }
+    {
+        Subscription s = event.Subscribe([&](int) { ++calls; });
+    }
     EXPECT_EQ(event.SubscriberCount(), 0u);
     event.Raise(2);
     EXPECT_EQ(calls, 0);
@@ -170,6 +175,73 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            {}}),
     test::LabelName());
+
+// However many are subscribed when a raise begins, subscribers added during it
+// (some fit in the list's room, some must wait beside it) are left out of it,
+// seen by a raise nested in it, and called in subscription order afterwards.
+class SubscribeDuringRaise : public testing::TestWithParam<int> {};
+
+TEST_P(SubscribeDuringRaise, NewOnesWaitForTheNextRaiseAndKeepTheirOrder) {
+    const int before = GetParam();
+    constexpr int kAdded = 5;
+    Event<int> event;
+    Calls calls;
+    std::vector<Subscription> subs;
+    for (int i = 0; i < before; ++i) {
+        subs.push_back(event.Subscribe(
+            [&calls, i](int depth) { calls.push_back("old" + std::to_string(i) + "@" + std::to_string(depth)); }));
+    }
+    Subscription adder = event.Subscribe([&](int depth) {
+        if (depth != 0) return;
+        for (int k = 0; k < kAdded; ++k) {
+            subs.push_back(event.Subscribe(
+                [&calls, k](int d) { calls.push_back("new" + std::to_string(k) + "@" + std::to_string(d)); }));
+        }
+        // The third new one leaves again before anyone called it.
+        subs[static_cast<std::size_t>(before) + 2].Reset();
+        event.Raise(1);
+    });
+    Calls expectedFirst;
+    for (int i = 0; i < before; ++i) expectedFirst.push_back("old" + std::to_string(i) + "@0");
+    for (int i = 0; i < before; ++i) expectedFirst.push_back("old" + std::to_string(i) + "@1");
+    for (int k : {0, 1, 3, 4}) expectedFirst.push_back("new" + std::to_string(k) + "@1");
+    event.Raise(0);
+    EXPECT_EQ(calls, expectedFirst);
+    calls.clear();
+    event.Raise(2);
+    Calls expectedSecond;
+    for (int i = 0; i < before; ++i) expectedSecond.push_back("old" + std::to_string(i) + "@2");
+    for (int k : {0, 1, 3, 4}) expectedSecond.push_back("new" + std::to_string(k) + "@2");
+    EXPECT_EQ(calls, expectedSecond);
+    EXPECT_EQ(event.SubscriberCount(), static_cast<std::size_t>(before) + 1 + 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Event, SubscribeDuringRaise, testing::Values(0, 1, 2, 3, 6, 7, 15));
+
+TEST(Event, SubscribersLeavingAndComingBackKeepTheOrderOfSubscription) {
+    // The churn of spawned objects: each leaves and a new one joins at the end.
+    Event<> event;
+    Calls calls;
+    std::vector<Subscription> subs;
+    auto join = [&](int n) { return event.Subscribe([&calls, n] { calls.push_back(std::to_string(n)); }); };
+    for (int n = 0; n < 4; ++n) subs.push_back(join(n));
+    for (int round = 0; round < 3; ++round) {
+        subs[1] = join(4 + round);
+        std::swap(subs[1], subs[3]);
+    }
+    event.Raise();
+    EXPECT_EQ(calls, (Calls{"0", "2", "5", "6"}));
+}
+
+TEST(Event, CallbacksTooLargeToKeepInPlaceStillWork) {
+    Event<int> event;
+    std::array<int, 64> big{};
+    big[63] = 7;
+    int seen = 0;
+    Subscription s = event.Subscribe([big, &seen](int n) { seen = big[63] * n; });
+    event.Raise(3);
+    EXPECT_EQ(seen, 21);
+}
 
 }  // namespace
 }  // namespace gw

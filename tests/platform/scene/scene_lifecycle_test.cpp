@@ -1,6 +1,7 @@
 // Component lifecycle order, activation, enabling and deferred destruction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -314,8 +315,7 @@ TEST(LifecycleDestroy, ChildrenGoWithTheirParent) {
     run.Step();
     const Lines frame = log.Take();
     for (const char* name : {"P", "C", "G"}) {
-        EXPECT_EQ(Of(frame, name), (Lines{std::string(name) + ":OnDisable", std::string(name) + ":OnDestroy"}))
-            << name;
+        EXPECT_EQ(Of(frame, name), (Lines{std::string(name) + ":OnDisable", std::string(name) + ":OnDestroy"})) << name;
     }
     EXPECT_FALSE(hc);
     EXPECT_FALSE(hg);
@@ -399,14 +399,13 @@ TEST_P(WhatADestroyedComponentHears, OnlyWhatItsStateCallsFor) {
     EXPECT_EQ(log.Take(), c.heard);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lifecycle, WhatADestroyedComponentHears,
-    testing::Values(RetireCase{"Running", false, false, false, {"X:OnDisable", "X:OnDestroy"}},
-                    RetireCase{"Disabled", false, true, false, {"X:OnDestroy"}},
-                    RetireCase{"NeverWoke", true, false, false, {}},
-                    RetireCase{"NeverWokeAndDisabled", true, true, false, {}},
-                    RetireCase{"WokeThenDeactivated", true, false, true, {"X:OnDestroy"}}),
-    test::LabelName());
+INSTANTIATE_TEST_SUITE_P(Lifecycle, WhatADestroyedComponentHears,
+                         testing::Values(RetireCase{"Running", false, false, false, {"X:OnDisable", "X:OnDestroy"}},
+                                         RetireCase{"Disabled", false, true, false, {"X:OnDestroy"}},
+                                         RetireCase{"NeverWoke", true, false, false, {}},
+                                         RetireCase{"NeverWokeAndDisabled", true, true, false, {}},
+                                         RetireCase{"WokeThenDeactivated", true, false, true, {"X:OnDestroy"}}),
+                         test::LabelName());
 
 TEST(LifecycleDestroy, DestroyingTwiceRetiresOnce) {
     CallLog log;
@@ -489,6 +488,109 @@ TEST(LifecycleDestroy, FindAndAllObjectsSkipObjectsOnTheirWayOut) {
     EXPECT_EQ(visited[0]->name(), "B");
     run.Step();
     EXPECT_EQ(run.scene().ObjectCount(), 2u);
+}
+
+// --- scene calls made from inside scene calls -----------------------------
+// The scene keeps its work lists between calls; a call that runs inside
+// another (a build inside a build's Awake, a destroy inside OnDestroy) must
+// neither lose nor repeat the outer call's work.
+
+TEST(LifecycleReentry, ATemplateInstantiatedFromAnAwakeOfABuildLeavesTheRestOfTheBuildAwake) {
+    CallLog log;
+    const Template inner("Inner", [&](Scene& s, Transform* parent) -> GameObject& {
+        GameObject& root = s.CreateObject("Inner", parent);
+        root.AddComponent<Probe>(log, "I1");
+        root.AddComponent<Probe>(log, "I2");
+        return root;
+    });
+    const Template outer("Outer", [&](Scene& s, Transform* parent) -> GameObject& {
+        GameObject& root = s.CreateObject("Outer", parent);
+        root.AddComponent<Probe>(log, "O1").onAwake = [&](Probe& p) { p.scene().Instantiate(inner); };
+        root.AddComponent<Probe>(log, "O2");
+        root.AddComponent<Probe>(log, "O3");
+        return root;
+    });
+    test::TestEngine run;
+    run.scene().Instantiate(outer);
+    EXPECT_EQ(log.Take(), (Lines{"O1:Inject", "O2:Inject", "O3:Inject", "O1:Awake", "I1:Inject", "I2:Inject",
+                                 "I1:Awake", "I1:OnEnable", "I2:Awake", "I2:OnEnable", "O1:OnEnable", "O2:Awake",
+                                 "O2:OnEnable", "O3:Awake", "O3:OnEnable"}));
+    run.Step();
+    EXPECT_EQ(log.Take(), (Lines{"I1:Start", "I2:Start", "O1:Start", "O2:Start", "O3:Start", "O1:Update", "O2:Update",
+                                 "O3:Update", "I1:Update", "I2:Update", "O1:LateUpdate", "O2:LateUpdate",
+                                 "O3:LateUpdate", "I1:LateUpdate", "I2:LateUpdate"}));
+}
+
+TEST(LifecycleReentry, ObjectsMadeInStartStartOnTheNextFrameAndTheOtherStartsStillRun) {
+    CallLog log;
+    test::TestEngine run([&](Scene& s) {
+        AddProbe(s, log, "A").onStart = [&log](Probe& p) { AddProbe(p.scene(), log, "FromA"); };
+        AddProbe(s, log, "B");
+        AddProbe(s, log, "C").onStart = [&log](Probe& p) { AddProbe(p.scene(), log, "FromC"); };
+    });
+    log.Take();
+    run.Step();
+    EXPECT_EQ(log.Take(),
+              (Lines{"A:Start", "FromA:Awake", "FromA:OnEnable", "B:Start", "C:Start", "FromC:Awake", "FromC:OnEnable",
+                     "A:Update", "B:Update", "C:Update", "A:LateUpdate", "B:LateUpdate", "C:LateUpdate"}));
+    run.Step();
+    const Lines second = log.Take();
+    EXPECT_EQ(std::count(second.begin(), second.end(), "FromA:Start"), 1);
+    EXPECT_EQ(std::count(second.begin(), second.end(), "FromC:Start"), 1);
+    EXPECT_EQ(std::count(second.begin(), second.end(), "A:Start"), 0);
+    run.Step();
+    EXPECT_EQ(Of(log.Take(), "FromA"), (Lines{"FromA:Update", "FromA:LateUpdate"}));
+}
+
+TEST(LifecycleReentry, OnDestroyOfAChildMayDestroyAnotherTreeWithChildren) {
+    CallLog log;
+    test::TestEngine run;
+    Probe& parent = AddProbe(run.scene(), log, "P");
+    AddProbe(run.scene(), log, "P1", &parent.transform()).onDestroy = [](Probe& p) {
+        p.scene().Destroy(*p.scene().Find("Q"));
+    };
+    AddProbe(run.scene(), log, "P2", &parent.transform());
+    Probe& other = AddProbe(run.scene(), log, "Q");
+    AddProbe(run.scene(), log, "Q1", &other.transform());
+    AddProbe(run.scene(), log, "Q2", &other.transform());
+    AddProbe(run.scene(), log, "Keep");
+    run.Step();
+    log.Take();
+    run.scene().Destroy(parent.gameObject());
+    run.Step();
+    for (const std::string name : {"P", "P1", "P2"}) {
+        EXPECT_EQ(Of(log.lines, name), (Lines{name + ":OnDisable", name + ":OnDestroy"})) << name;
+    }
+    // Destroyed late in the frame: it ran the frame out first.
+    for (const std::string name : {"Q", "Q1", "Q2"}) {
+        EXPECT_EQ(Of(log.lines, name),
+                  (Lines{name + ":Update", name + ":LateUpdate", name + ":OnDisable", name + ":OnDestroy"}))
+            << name;
+    }
+    EXPECT_EQ(run.scene().ObjectCount(), 1u);
+    ASSERT_NE(run.scene().Find("Keep"), nullptr);
+}
+
+TEST(LifecycleReentry, OnDisableOfADeactivatedTreeMayDeactivateAnotherTree) {
+    CallLog log;
+    test::TestEngine run;
+    Probe& first = AddProbe(run.scene(), log, "F");
+    AddProbe(run.scene(), log, "F1", &first.transform()).onDisable = [](Probe& p) {
+        if (GameObject* other = p.scene().Find("S")) other->SetActive(false);  // gone when the scene closes
+    };
+    AddProbe(run.scene(), log, "F2", &first.transform());
+    Probe& second = AddProbe(run.scene(), log, "S");
+    AddProbe(run.scene(), log, "S1", &second.transform());
+    AddProbe(run.scene(), log, "S2", &second.transform());
+    run.Step();
+    log.Take();
+    first.gameObject().SetActive(false);
+    EXPECT_EQ(log.Take(),
+              (Lines{"F:OnDisable", "F1:OnDisable", "S:OnDisable", "S1:OnDisable", "S2:OnDisable", "F2:OnDisable"}));
+    first.gameObject().SetActive(true);
+    second.gameObject().SetActive(true);
+    EXPECT_EQ(log.Take(),
+              (Lines{"F:OnEnable", "F1:OnEnable", "F2:OnEnable", "S:OnEnable", "S1:OnEnable", "S2:OnEnable"}));
 }
 
 }  // namespace

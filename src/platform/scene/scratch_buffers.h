@@ -1,0 +1,41 @@
+// Work lists kept between calls, one per nesting depth, so re-entrant scene calls reuse their room.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+namespace gw {
+
+// Take() lends the cleared list of the current depth until the lease ends;
+// a call made while a lease is out (a destroy inside a destroy) gets the next
+// depth's list. Lists stay where they are while deeper ones are added.
+template <class T>
+class ScratchBuffers {
+public:
+    class Lease {
+    public:
+        explicit Lease(ScratchBuffers& owner) : owner_(owner), list_(owner.buffers_[owner.depth_++]) { list_.clear(); }
+        ~Lease() { --owner_.depth_; }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        std::vector<T>& operator*() const { return list_; }
+        std::vector<T>* operator->() const { return &list_; }
+
+    private:
+        ScratchBuffers& owner_;
+        std::vector<T>& list_;
+    };
+
+    Lease Take() {
+        if (depth_ == buffers_.size()) buffers_.emplace_back();
+        return Lease(*this);
+    }
+
+private:
+    std::deque<std::vector<T>> buffers_;
+    std::size_t depth_ = 0;
+};
+
+}  // namespace gw
