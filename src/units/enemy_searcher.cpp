@@ -25,6 +25,7 @@ constexpr float kResetDuration = 0.15f;
 // not grow, a reallocation at a time, while a wave gathers.
 constexpr std::size_t kCloseCrowd = 64;
 constexpr std::size_t kFanSettingsKept = 16;
+constexpr std::size_t kCloseFew = 8;  // beyond the rays' own finds
 
 // Each ray's cosine and sine of its angle, for one set of fan settings.
 struct FanTurns {
@@ -117,6 +118,9 @@ void EnemySearcher::Add(GameUnit* found) {
     if (!found) return;
     auto& list = unit->detectedEnemies;
     if (std::find(list.begin(), list.end(), Handle<GameUnit>(found)) != list.end()) return;
+    // Room for all a scan can find, at the first find: the list is refilled every frame and would
+    // otherwise grow a step at a time as a fight gathers round the unit.
+    if (list.capacity() == 0) list.reserve(static_cast<std::size_t>(std::max(rayCount, 0)) + kCloseFew);
     list.emplace_back(found);
 }
 
