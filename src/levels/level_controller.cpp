@@ -55,6 +55,10 @@ void LevelController::StartWave() {
     // The last wave's spawning may still be waiting out its rate after its
     // last enemy: left running, it would go on counting into this wave.
     StopAllRoutines();
+    // The list takes the wave's enemies without growing a step at a time as they come.
+    if (currentWaveLength > 0) {
+        currentWaveEnemies.reserve(currentWaveEnemies.size() + static_cast<std::size_t>(currentWaveLength));
+    }
     StartRoutine(GenerateCurrentWaveEnemies());
     game.OnWaveStartEventHandler.Raise();
 }

@@ -56,17 +56,22 @@ void DamageReceiver::BeginFlashPhase(FlashPhase phase) {
     flashPhase_ = phase;
     flashElapsed_ = 0.0f;
     flashPhaseFrame_ = time().requestFrame();
-    flashFrom_.resize(renderes.size());
-    for (std::size_t i = 0; i < renderes.size(); ++i) {
-        if (MeshRenderer* renderer = renderes[i].Get()) flashFrom_[i] = renderer->material().GetColor(kEmissionColor);
+    flashCount_ = renderes.size();
+    if (flashCount_ > kFlashInPlace) flashFromRest_.resize(flashCount_ - kFlashInPlace);
+    for (std::size_t i = 0; i < flashCount_; ++i) {
+        if (MeshRenderer* renderer = renderes[i].Get()) FlashFrom(i) = renderer->material().GetColor(kEmissionColor);
     }
+}
+
+Color& DamageReceiver::FlashFrom(std::size_t renderer) {
+    return renderer < kFlashInPlace ? flashFromInPlace_[renderer] : flashFromRest_[renderer - kFlashInPlace];
 }
 
 void DamageReceiver::ApplyFlash(float eased) {
     const Color to = flashPhase_ == FlashPhase::Up ? kFlashColor : kEndColor;
-    for (std::size_t i = 0; i < renderes.size() && i < flashFrom_.size(); ++i) {
+    for (std::size_t i = 0; i < renderes.size() && i < flashCount_; ++i) {
         if (MeshRenderer* renderer = renderes[i].Get()) {
-            renderer->material().SetColor(kEmissionColor, eased == 1.0f ? to : Color::Lerp(flashFrom_[i], to, eased));
+            renderer->material().SetColor(kEmissionColor, eased == 1.0f ? to : Color::Lerp(FlashFrom(i), to, eased));
         }
     }
 }

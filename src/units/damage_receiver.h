@@ -1,6 +1,8 @@
 // Takes hit points off its unit, declares its death and flashes it white.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,12 +38,18 @@ private:
     Routine PlayHitEffect();
     void BeginFlashPhase(FlashPhase phase);
     void ApplyFlash(float eased);
+    Color& FlashFrom(std::size_t renderer);
 
     Subscription damaged_;
     FlashPhase flashPhase_ = FlashPhase::None;
     float flashElapsed_ = 0.0f;
     std::int64_t flashPhaseFrame_ = 0;  // the phase first advances on the frame after this one
-    std::vector<Color> flashFrom_;      // per renderer, where the phase started
+    // Per renderer, where the phase started. A unit's few renderers are kept in place, so that a hit
+    // allocates nothing; any past those go in flashFromRest_.
+    static constexpr std::size_t kFlashInPlace = 4;
+    std::array<Color, kFlashInPlace> flashFromInPlace_{};
+    std::vector<Color> flashFromRest_;
+    std::size_t flashCount_ = 0;  // renderers when the phase began
 };
 
 }  // namespace gw

@@ -11,7 +11,7 @@
 #include "platform/app/event_log.h"
 #include "platform/app/services.h"
 #include "platform/base/clock.h"
-#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/game_object.h"
 #include "units/game_unit.h"
 
@@ -25,6 +25,7 @@ constexpr float kResetDuration = 0.15f;
 // not grow, a reallocation at a time, while a wave gathers.
 constexpr std::size_t kCloseCrowd = 64;
 constexpr std::size_t kFanSettingsKept = 16;
+constexpr std::size_t kCloseFew = 8;  // beyond the rays' own finds
 
 // Each ray's cosine and sine of its angle, for one set of fan settings.
 struct FanTurns {
@@ -117,6 +118,9 @@ void EnemySearcher::Add(GameUnit* found) {
     if (!found) return;
     auto& list = unit->detectedEnemies;
     if (std::find(list.begin(), list.end(), Handle<GameUnit>(found)) != list.end()) return;
+    // Room for all a scan can find, at the first find: the list is refilled every frame and would
+    // otherwise grow a step at a time as a fight gathers round the unit.
+    if (list.capacity() == 0) list.reserve(static_cast<std::size_t>(std::max(rayCount, 0)) + kCloseFew);
     list.emplace_back(found);
 }
 
@@ -125,7 +129,8 @@ void EnemySearcher::Scan() {
     const glm::vec3 f = transform().forward();
     ScanScratch& scratch = ScratchOfThisThread();
 
-    Physics::OverlapSphere(scene(), p, closeDetectionRadius, enemyLayer, scratch.overlaps);
+    PhysicsWorld& world = World();
+    world.OverlapSphere(p, closeDetectionRadius, enemyLayer, false, scratch.overlaps);
     for (Collider* collider : scratch.overlaps) {
         GameUnit* found = UnitOf(*collider);
         if (!found) continue;
@@ -138,13 +143,22 @@ void EnemySearcher::Scan() {
     const std::vector<glm::vec2>& turns = TurnsFor(scratch.fans, rayCount, endAngle);
     scratch.directions.resize(turns.size());
     for (std::size_t k = 0; k < turns.size(); ++k) scratch.directions[k] = Turned(f, turns[k]);
-    Physics::RaycastFan(scene(), p, scratch.directions, viewDistance, enemyLayer, scratch.hits);
+    world.RaycastFan(p, scratch.directions, viewDistance, enemyLayer, false, scratch.hits);
     // Neighbouring rays mostly hit the same collider; it is listed once anyway.
     const Collider* previous = nullptr;
     for (const RaycastHit& hit : scratch.hits) {
         if (hit.collider && hit.collider != previous) Add(UnitOf(*hit.collider));
         previous = hit.collider;
     }
+}
+
+PhysicsWorld& EnemySearcher::World() {
+    // Looked up at the first scan, as the facade would, so the world is made no earlier than before.
+    if (worldScene_ != &scene()) {
+        world_ = &PhysicsWorld::Of(scene());
+        worldScene_ = &scene();
+    }
+    return *world_;
 }
 
 void EnemySearcher::RotateTowardsEnemy(const GameUnit& target) {

@@ -58,8 +58,12 @@ private:
     void RotateTowardsEnemy(const GameUnit& target);
 
     void ReportTarget();
+    PhysicsWorld& World();
 
     Subscription endDrag_;
+    // Looked up once rather than twice a frame: finding a scene's system is a walk with casts.
+    PhysicsWorld* world_ = nullptr;
+    const Scene* worldScene_ = nullptr;
     Handle<GameUnit> lastTarget_;  // for "target_changed"
     // An eased turn of the body, run by the searcher itself so that turning
     // every frame costs no allocation. Only the two newest are kept: see LateUpdate.

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/flow/event.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/game_object.h"
 #include "support/param_name.h"
 #include "unit_scene.h"
 
@@ -106,6 +109,34 @@ TEST_F(DamageTest, TheFlashTintsOnlyThisUnitsOwnMaterial) {
     EXPECT_FALSE(scene.bystander.sharedMaterial->IsKeywordEnabled("_EMISSION"));
     EXPECT_FALSE(scene.bystander.sharedMaterial->HasColor("_EmissionColor"));
     EXPECT_FALSE(scene.shared->HasColor("_EmissionColor"));
+}
+
+// A unit of many parts: each part rises from its own emission colour, and all end on black. Past the
+// first few, the parts' starting colours are kept apart from the others.
+TEST_F(DamageTest, EachPartOfABigUnitFlashesFromItsOwnColour) {
+    constexpr int kParts = 7;
+    std::vector<MeshRenderer*> parts{scene.receiver.renderes[0].Get()};
+    for (int k = 1; k < kParts; ++k) {
+        GameObject& part = scene.run.scene().CreateObject("Part", &unit.transform());
+        parts.push_back(&part.AddComponent<MeshRenderer>(scene.shared));
+        scene.receiver.renderes.emplace_back(*parts.back());
+    }
+    for (int k = 0; k < kParts; ++k) {
+        const float glow = 0.1f * static_cast<float>(k);
+        parts[static_cast<std::size_t>(k)]->material().SetColor("_EmissionColor", Color{glow, glow, glow, 1});
+    }
+    const auto emission = [&](int k) {
+        return parts[static_cast<std::size_t>(k)]->material().GetColor("_EmissionColor");
+    };
+
+    unit.ReceiveDamage(1.0f);
+    scene.run.Step();
+    for (int k = 1; k < kParts; ++k) {
+        EXPECT_GT(emission(k).r, emission(k - 1).r) << "part " << k << " rose from a brighter start";
+        EXPECT_LT(emission(k).r, kFlash.r) << "part " << k;
+    }
+    scene.run.StepFrames(12);
+    for (int k = 0; k < kParts; ++k) EXPECT_EQ(emission(k), kBlack) << "part " << k;
 }
 
 // Hits within 0.1 s of a flash take hit points but start no new flash or sound.

@@ -109,6 +109,23 @@ TEST_F(SearcherTest, ARayTakesOnlyTheFirstThingItHits) {
     EXPECT_TRUE(Found().empty());
 }
 
+// Triggers on the enemy layer (a unit's reach, a shot) are neither targets nor in the rays' way.
+TEST_F(SearcherTest, TriggersAreNeitherFoundNorInTheWay) {
+    const auto trigger = [&](float x, float z, bool withUnit) {
+        GameObject& o = run.scene().CreateObject("Trigger");
+        o.SetLayer(kTargetLayer);
+        o.transform().SetPosition({x, 0.0f, z});
+        o.AddComponent<CapsuleCollider>(0.5f, 3.0f, Axis::Y, glm::vec3(0.0f)).isTrigger = true;
+        if (withUnit) o.AddComponent<GameUnit>().charachterModel = model;
+    };
+    trigger(0.5f, -1.0f, true);  // behind, inside the close sphere
+    trigger(0.0f, 4.0f, false);  // on the middle rays, before the unit
+    GameUnit& real = Unit(0.0f, 7.0f);
+    run.Step();
+    run.Step();
+    EXPECT_EQ(Found(), std::vector<GameUnit*>{&real});
+}
+
 TEST_F(SearcherTest, ACloseColliderWhoseUnitStandsFarIsLeftToTheRays) {
     searcher->rayCount = 0;
     GameUnit& wide = Unit(0.0f, -3.0f, kTargetLayer, 1.5f);  // collider reaches the sphere, centre 3 away

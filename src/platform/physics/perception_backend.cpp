@@ -278,14 +278,21 @@ public:
     void RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
                     const SlotFilter& filter, std::vector<BackendHit>& out,
                     std::vector<std::uint32_t>& perRay) override {
-        glm::vec3 low = origin;
-        glm::vec3 high = origin;
-        glm::vec3 sum{0.0f};
+        // The rays' far ends bound the fan, worked out four lanes at once: the same steps as glm's min and max.
+        const Float4 from = {origin.x, origin.y, origin.z, 0.0f};
+        Float4 low4 = from;
+        Float4 high4 = from;
+        Float4 sum4 = {0.0f, 0.0f, 0.0f, 0.0f};
         for (const glm::vec3 direction : directions) {
-            low = glm::min(low, origin + direction * maxDistance);
-            high = glm::max(high, origin + direction * maxDistance);
-            sum += direction;
+            const Float4 d = {direction.x, direction.y, direction.z, 0.0f};
+            const Float4 end = from + d * maxDistance;
+            low4 = Min4(low4, end);
+            high4 = Max4(high4, end);
+            sum4 += d;
         }
+        const glm::vec3 low{low4[0], low4[1], low4[2]};
+        const glm::vec3 high{high4[0], high4[1], high4[2]};
+        const glm::vec3 sum{sum4[0], sum4[1], sum4[2]};
         // Worked out at the first collider within reach: many fans have none.
         Wedge wedge;
         bool isWedgeKnown = false;

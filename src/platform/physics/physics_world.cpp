@@ -293,6 +293,11 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> direc
     const QueryFilter filter(*this, mask, includeTriggers, &origin);
     backend_->RaycastFan(origin, std::span(fanDirections_.data(), rays), std::min(maxDistance, kMaxRayDistance), filter,
                          hits_, fanCounts_);
+    // Most fans hit nothing: every entry is a miss, those of rays without a direction included.
+    if (hits_.empty()) {
+        std::fill(hits.begin(), hits.end(), RaycastHit{});
+        return;
+    }
     std::size_t next = 0;
     for (std::size_t ray = 0; ray < rays; ++ray) {
         RaycastHit best;

@@ -81,6 +81,31 @@ TEST_P(QueryForms, FanGivesWhatSingleRaysGive) {
     EXPECT_EQ(NameOf(fan[15].collider), "U0");
 }
 
+// A searcher keeps one list for its fans: each fan's answers replace the last one's, a fan that hits
+// nothing included.
+TEST_P(QueryForms, AReusedFanListHoldsOnlyTheLatestAnswers) {
+    AddSphere(scene(), "East", {5, 0, 0});
+    AddSphere(scene(), "North", {0, 0, 5});
+    std::vector<RaycastHit> hits;
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const RaycastHit& hit : hits) out.push_back(NameOf(hit.collider));
+        return out;
+    };
+    const std::vector<glm::vec3> both{{1, 0, 0}, {0, 0, 1}, {0, 0, 0}};
+    const std::vector<glm::vec3> away{{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}};
+    Physics::RaycastFan(scene(), {0, 0, 0}, both, 10, Physics::kAllLayers, hits);
+    EXPECT_EQ(names(), (std::vector<std::string>{"East", "North", "<none>"}));
+    Physics::RaycastFan(scene(), {0, 0, 0}, away, 10, Physics::kAllLayers, hits);
+    EXPECT_EQ(names(), (std::vector<std::string>{"<none>", "<none>", "<none>"}));
+    Physics::RaycastFan(scene(), {0, 0, 0}, both, 10, Physics::kAllLayers, hits);
+    Physics::RaycastFan(scene(), {0, 0, 0}, both, 2, Physics::kAllLayers, hits);
+    EXPECT_EQ(names(), (std::vector<std::string>{"<none>", "<none>", "<none>"})) << "out of reach";
+    Physics::RaycastFan(scene(), {0, 0, 0}, both, 10, Physics::kAllLayers, hits);
+    Physics::RaycastFan(scene(), {20, 0, 0}, std::vector<glm::vec3>{{1, 0, 0}}, 10, Physics::kAllLayers, hits);
+    EXPECT_EQ(names(), (std::vector<std::string>{"<none>"})) << "a shorter fan";
+}
+
 // Between two searches in one frame a unit may change layer or move: the
 // next fan, ray and overlap see it where and what it is now.
 TEST_P(QueryForms, SearchesSeeLayerChangesAndMovesAtOnce) {
