@@ -275,7 +275,6 @@ std::shared_ptr<Mesh> BuildGearMesh(const GearShape& shape) {
 
     const Color body = shape.body;
     const Color edge = Tint(body, kWhite, 0.25f);  // the chamfer catches the light
-    const Color underside = Shade(body, 0.5f);
     const Color groove = Shade(body, 0.7f);
     const Color hub = Shade(body, 0.55f);
 
@@ -302,11 +301,8 @@ std::shared_ptr<Mesh> BuildGearMesh(const GearShape& shape) {
                     writer.Vertex(Flat(inset[k], shape.bodyTop()), na + kUp, edge));
     }
 
-    // Underside: a fan, since the silhouette is star-shaped around the axis.
-    const std::uint32_t centreBelow = writer.Vertex({0.0f, bottom, 0.0f}, -kUp, underside);
-    std::vector<std::uint32_t> below;
-    for (const glm::vec2 p : outline) below.push_back(writer.Vertex(Flat(p, bottom), -kUp, underside));
-    for (std::size_t k = 0; k < n; ++k) writer.Triangle(centreBelow, below[k], below[(k + 1) % n]);
+    // No underside: a gear rests on the ground or is held above it, and every
+    // camera looks down, so a bottom face would only cost vertex work.
 
     // Rim top, stitched from the toothed edge to a circle with a point under each tooth root corner (no
     // stitched triangle folds over a flank then), and the rim's inner wall.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -56,13 +57,17 @@ struct ArtCase {
     std::string label;
     std::function<std::shared_ptr<Mesh>()> build;
     bool closed;  // encloses a volume
+    // Closed but for an opening in its lowest plane, which no camera sees.
+    bool isOpenUnderneath = false;
 };
 void PrintTo(const ArtCase& c, std::ostream* os) { *os << c.label; }
 
 std::vector<ArtCase> AllArt() {
     std::vector<ArtCase> cases;
-    for (const std::string& title : GearTitles()) cases.push_back({title, [title] { return GearMesh(title); }, true});
-    cases.push_back({"unknownGear", [] { return BuildGearMesh(GearShapeFor("noSuchGear")); }, true});
+    for (const std::string& title : GearTitles()) {
+        cases.push_back({title, [title] { return GearMesh(title); }, true, true});
+    }
+    cases.push_back({"unknownGear", [] { return BuildGearMesh(GearShapeFor("noSuchGear")); }, true, true});
     cases.push_back({"turningPart", [] { return MainGearTurningPart(); }, true});
     for (const std::string& title : EnemyTitles()) cases.push_back({title, [title] { return EnemyMesh(title); }, true});
     cases.push_back({"ground", [] { return GroundMesh(); }, false});
@@ -102,29 +107,51 @@ TEST_P(ArtMesh, TrianglesAreNonDegenerateAndFaceTheirNormals) {
 // Welded by position, a closed surface wound consistently uses every edge
 // once each way, however many separate pieces it is made of; and the
 // divergence theorem gives a positive volume only if the faces wind outward.
+// A mesh open underneath may leave edges unmatched only in its lowest plane;
+// measured from a point in that plane the missing floor adds no volume, so the
+// same sum still tells outward winding.
 class ClosedArtMesh : public ArtMesh {};
 
 TEST_P(ClosedArtMesh, PiecesHaveNoCracksAndWindOutward) {
     const auto mesh = GetParam().build();
     std::map<std::tuple<float, float, float>, std::uint32_t> welded;
     std::vector<std::uint32_t> id;
+    std::vector<glm::vec3> position;  // by welded id
+    float lowest = std::numeric_limits<float>::max();
     for (const glm::vec3& v : mesh->vertices) {
-        id.push_back(
-            welded.emplace(std::make_tuple(v.x, v.y, v.z), static_cast<std::uint32_t>(welded.size())).first->second);
+        const auto [at, isNew] =
+            welded.emplace(std::make_tuple(v.x, v.y, v.z), static_cast<std::uint32_t>(welded.size()));
+        if (isNew) position.push_back(v);
+        id.push_back(at->second);
+        lowest = std::min(lowest, v.y);
     }
+    const glm::vec3 origin(0.0f, GetParam().isOpenUnderneath ? lowest : 0.0f, 0.0f);
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
     float volume = 0.0f;
     for (std::size_t t = 0; t < mesh->triangleCount(); ++t) {
         const std::uint32_t* tri = &mesh->indices[3 * t];
         for (std::size_t k = 0; k < 3; ++k) ++edges[{id[tri[k]], id[tri[(k + 1) % 3]]}];
-        volume += glm::dot(mesh->vertices[tri[0]], glm::cross(mesh->vertices[tri[1]], mesh->vertices[tri[2]])) / 6.0f;
+        const glm::vec3 a = mesh->vertices[tri[0]] - origin;
+        const glm::vec3 b = mesh->vertices[tri[1]] - origin;
+        const glm::vec3 c = mesh->vertices[tri[2]] - origin;
+        volume += glm::dot(a, glm::cross(b, c)) / 6.0f;
     }
     int unmatched = 0;
+    int openBelow = 0;
     for (const auto& [edge, count] : edges) {
         const auto back = edges.find({edge.second, edge.first});
-        if (back == edges.end() || back->second != count) ++unmatched;
+        if (back != edges.end() && back->second == count) continue;
+        const bool inLowestPlane = position[edge.first].y == lowest && position[edge.second].y == lowest;
+        if (GetParam().isOpenUnderneath && inLowestPlane && back == edges.end() && count == 1) {
+            ++openBelow;
+        } else {
+            ++unmatched;
+        }
     }
     EXPECT_EQ(unmatched, 0);
+    if (GetParam().isOpenUnderneath) {
+        EXPECT_GT(openBelow, 0) << "no opening: the floor is drawn after all";
+    }
     EXPECT_GT(volume, 0.0f);
 }
 

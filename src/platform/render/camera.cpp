@@ -1,6 +1,8 @@
 // Camera projection and point conversions.
 #include "platform/render/camera.h"
 
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/app/services.h"
@@ -18,6 +20,35 @@ struct MainCameraCache final : SceneSystem {
     explicit MainCameraCache(Scene&) {}
     Handle<Camera> camera;
 };
+
+// Every camera component of the scene in scene order, so that per-frame
+// questions about cameras look at a handful of entries instead of every
+// object. A camera counts only while enabled in an active object, and it gets
+// there through OnEnable, which marks the list stale; leaving goes through
+// OnDisable, and the entries' state is read live at each question anyway.
+struct CameraList final : SceneSystem {
+    explicit CameraList(Scene&) {}
+    std::vector<Handle<Camera>> cameras;
+    bool isStale = true;
+};
+
+const std::vector<Handle<Camera>>& CamerasOf(Scene& scene) {
+    CameraList& list = scene.System<CameraList>();
+    if (list.isStale) {
+        list.cameras.clear();
+        scene.ForEachObject([&list](GameObject& object) {
+            for (const auto& owned : object.components()) {
+                if (Camera* camera = TypeCast<Camera>(owned.get())) list.cameras.emplace_back(camera);
+            }
+        });
+        list.isStale = false;
+    }
+    return list.cameras;
+}
+
+void MarkCamerasStale(const Scene& scene) {
+    if (CameraList* list = scene.FindSystem<CameraList>()) list->isStale = true;
+}
 
 bool IsMain(const Camera& camera) {
     const GameObject& object = camera.gameObject();
@@ -88,16 +119,18 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
         {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight())});
 }
 
-Camera* Camera::LastDrawing(const Scene& scene, int layer) {
+void Camera::OnEnable() { MarkCamerasStale(scene()); }
+void Camera::OnDisable() { MarkCamerasStale(scene()); }
+
+Camera* Camera::LastDrawing(Scene& scene, int layer) {
     Camera* last = nullptr;
-    scene.ForEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        for (const auto& owned : object.components()) {
-            Camera* camera = TypeCast<Camera>(owned.get());
-            if (!camera || camera->IsDestroying() || !camera->enabled() || !camera->DrawsLayer(layer)) continue;
-            if (last == nullptr || camera->depth >= last->depth) last = camera;
-        }
-    });
+    for (const Handle<Camera>& handle : CamerasOf(scene)) {
+        Camera* camera = handle.Get();
+        if (!camera || camera->IsDestroying() || !camera->enabled() || !camera->DrawsLayer(layer)) continue;
+        const GameObject& object = camera->gameObject();
+        if (object.IsDestroying() || !object.activeInHierarchy()) continue;
+        if (last == nullptr || camera->depth >= last->depth) last = camera;
+    }
     return last;
 }
 

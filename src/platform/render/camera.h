@@ -38,7 +38,7 @@ public:
     // Of the active, enabled cameras that draw the layer, the one drawn last
     // (highest depth; on a tie the later in the scene), or null. What the
     // frame's depth buffer holds at the end is that camera's.
-    static Camera* LastDrawing(const Scene& scene, int layer);
+    static Camera* LastDrawing(Scene& scene, int layer);
 
     float aspect() const;
     glm::mat4 viewMatrix() const;
@@ -52,6 +52,9 @@ public:
 
     int pixelWidth() const;
     int pixelHeight() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace gw

@@ -116,6 +116,120 @@ INSTANTIATE_TEST_SUITE_P(
                         '-'}),
     test::LabelName());
 
+// The answer once cameras change after an earlier question in the same or a
+// later frame: an earlier answer must not stick.
+struct CameraChangeCase {
+    const char* label;
+    // Before the first question; may be empty.
+    std::function<void(Camera& c, Camera& a, Camera& b)> before;
+    // After it; returns the camera it made, if any.
+    std::function<Camera*(Camera& c, Camera& a, Camera& b, test::TestEngine& run)> change;
+    char expected;  // as above, or 'n' for the camera the change made
+};
+void PrintTo(const CameraChangeCase& c, std::ostream* os) { *os << c.label; }
+
+class CameraLastDrawingChangeTest : public CameraTest, public testing::WithParamInterface<CameraChangeCase> {};
+
+TEST_P(CameraLastDrawingChangeTest, FollowsCamerasChangedAfterAnEarlierAnswer) {
+    Camera& a = run.scene().CreateObject("A").AddComponent<Camera>();
+    Camera& b = run.scene().CreateObject("B").AddComponent<Camera>();
+    if (GetParam().before) GetParam().before(*camera, a, b);
+    Camera::LastDrawing(run.scene(), kLayer);
+    const Handle<Camera> handles[] = {Handle<Camera>(camera), Handle<Camera>(a), Handle<Camera>(b)};
+    const Camera* made = GetParam().change(*camera, a, b, run);
+    const Camera* last = Camera::LastDrawing(run.scene(), kLayer);
+    const char got = last == nullptr                   ? '-'
+                     : made != nullptr && last == made ? 'n'
+                     : last == handles[0].Get()        ? 'c'
+                     : last == handles[1].Get()        ? 'a'
+                     : last == handles[2].Get()        ? 'b'
+                                                       : '?';
+    EXPECT_EQ(got, GetParam().expected);
+}
+
+Camera* AddCamera(test::TestEngine& run, const char* name) {
+    return &run.scene().CreateObject(name).AddComponent<Camera>();
+}
+
+const CameraChangeCase kCameraChanges[] = {
+    {"Disabled",
+     {},
+     [](Camera&, Camera&, Camera& b, test::TestEngine&) -> Camera* {
+         b.SetEnabled(false);
+         return nullptr;
+     },
+     'a'},
+    {"Deactivated",
+     {},
+     [](Camera&, Camera&, Camera& b, test::TestEngine&) -> Camera* {
+         b.gameObject().SetActive(false);
+         return nullptr;
+     },
+     'a'},
+    {"EnabledMidFrame", [](Camera&, Camera&, Camera& b) { b.SetEnabled(false); },
+     [](Camera&, Camera&, Camera& b, test::TestEngine&) -> Camera* {
+         b.SetEnabled(true);
+         return nullptr;
+     },
+     'b'},
+    {"ActivatedMidFrame", [](Camera&, Camera&, Camera& b) { b.gameObject().SetActive(false); },
+     [](Camera&, Camera&, Camera& b, test::TestEngine&) -> Camera* {
+         b.gameObject().SetActive(true);
+         return nullptr;
+     },
+     'b'},
+    {"DeeperAfterwards",
+     {},
+     [](Camera&, Camera& a, Camera&, test::TestEngine&) -> Camera* {
+         a.depth = 3;
+         return nullptr;
+     },
+     'a'},
+    {"Added", {}, [](Camera&, Camera&, Camera&, test::TestEngine& run) { return AddCamera(run, "D"); }, 'n'},
+    {"AddedToAnInactiveObjectThenActivated",
+     {},
+     [](Camera&, Camera&, Camera&, test::TestEngine& run) {
+         GameObject& object = run.scene().CreateObject("D");
+         object.SetActive(false);
+         Camera* made = &object.AddComponent<Camera>();
+         if (Camera::LastDrawing(run.scene(), kLayer) == made) return static_cast<Camera*>(nullptr);
+         object.SetActive(true);
+         return made;
+     },
+     'n'},
+    {"DestroyedThisFrame",
+     {},
+     [](Camera&, Camera&, Camera& b, test::TestEngine& run) -> Camera* {
+         run.scene().Destroy(b.gameObject());
+         return nullptr;
+     },
+     'a'},
+    {"ComponentDestroyedThisFrame",
+     {},
+     [](Camera&, Camera&, Camera& b, test::TestEngine& run) -> Camera* {
+         run.scene().Destroy(b);
+         return nullptr;
+     },
+     'a'},
+    {"DestroyedThenReplaced",
+     {},
+     [](Camera&, Camera&, Camera& b, test::TestEngine& run) {
+         run.scene().Destroy(b.gameObject());
+         run.Step();
+         return AddCamera(run, "D");
+     },
+     'n'},
+    {"AllDestroyed",
+     {},
+     [](Camera& c, Camera& a, Camera& b, test::TestEngine& run) -> Camera* {
+         for (Camera* each : {&c, &a, &b}) run.scene().Destroy(each->gameObject());
+         run.Step();
+         return nullptr;
+     },
+     '-'},
+};
+INSTANTIATE_TEST_SUITE_P(Changes, CameraLastDrawingChangeTest, testing::ValuesIn(kCameraChanges), test::LabelName{});
+
 TEST_F(CameraTest, TheLookedAtPointIsTheViewCentreAtItsDistance) {
     const glm::vec3 v = camera->WorldToViewportPoint({0, 0, 0});
     EXPECT_NEAR(v.x, 0.5f, 1e-5f);

@@ -454,6 +454,35 @@ TEST_F(SceneRendererTest, BlobShadowsDarkenTheGroundBesideAnObject) {
     EXPECT_EQ(renderer_->stats().drawCalls, plainCalls + 1) << "all blobs in one draw";
 }
 
+// A blob is round: the ground darkens as much between the axes as on them at
+// the same distance from its centre, and not at all just outside its reach.
+TEST_F(SceneRendererTest, BlobShadowsAreRoundAndEndAtTheirReach) {
+    Camera& camera = MakeCamera({0, 6, -4}, {0, 0, 0});
+    MakeShape(Mesh::Plane(30.0f), {0, 0, 0}, kGrey);
+    MakeBox({0, 0.5f, 0}, kRed, 1.0f);
+    renderer_->lighting().lightDirection = {0, -1, 0};
+    constexpr float kReach = 0.5f * 1.6f + 0.1f;  // a unit box's blob
+    const auto darkening = [&](glm::vec2 direction, float distance) {
+        const glm::vec2 at = glm::normalize(direction) * distance;
+        const glm::vec3 screen = camera.WorldToScreenPoint({at.x, 0.0f, at.y});
+        const auto ground = [&](const Frame& f) {
+            return f.At(static_cast<int>(screen.x), kHeight - 1 - static_cast<int>(screen.y));
+        };
+        renderer_->lighting().blobShadows = false;
+        const Rgb plain = ground(Draw());
+        renderer_->lighting().blobShadows = true;
+        return plain.sum() - ground(Draw()).sum();
+    };
+    const int onAxis = darkening({0, -1}, 0.78f);
+    ASSERT_GT(onAxis, 15);
+    // Towards the camera and to the sides, where the box hides no ground.
+    const glm::vec2 directions[] = {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, -0.4f}, {0.4f, -1}};
+    for (const glm::vec2 direction : directions) {
+        EXPECT_NEAR(darkening(direction, 0.78f), onAxis, 8) << direction.x << "," << direction.y;
+        EXPECT_LE(darkening(direction, kReach * 1.02f), 3) << direction.x << "," << direction.y;
+    }
+}
+
 TEST_F(SceneRendererTest, LinesAreRibbonsOfTheirWidthAndColour) {
     MakeCamera({0, 0, 0}, {0, 0, 5});
     LineRenderer& line = scene().CreateObject("Line").AddComponent<LineRenderer>();
@@ -799,7 +828,7 @@ TEST_F(SceneRendererTest, AMaskLeavesOutMeshesShadowsLinesAndParticlesOffItsLaye
     renderer_->lighting().blobShadows = true;
     Camera& camera = MakeCamera({0, 6, -6}, {0, 0, 0});
     MakeShape(Mesh::Plane(20.0f), {0, 0, 0}, kGrey).castShadows = false;  // 2 triangles, on layer 0
-    MeshRenderer& box = MakeBox({0, 1, 0}, kRed);                         // 12, and a blob of 2
+    MeshRenderer& box = MakeBox({0, 1, 0}, kRed);                         // 12, and a blob of 6
     LineRenderer& line = scene().CreateObject("Line").AddComponent<LineRenderer>();
     line.points = {{-3, 0.5f, -2}, {3, 0.5f, -2}};  // 2
     line.width = 0.3f;
@@ -815,9 +844,9 @@ TEST_F(SceneRendererTest, AMaskLeavesOutMeshesShadowsLinesAndParticlesOffItsLaye
         int triangles;
     };
     const MaskCase cases[] = {
-        {~LayerMask{0}, 2 + 12 + 2 + 2 + 10},
+        {~LayerMask{0}, 2 + 12 + 6 + 2 + 10},
         {~Layers::Bit(kLayer), 2},
-        {Layers::Bit(kLayer), 12 + 2 + 2 + 10},
+        {Layers::Bit(kLayer), 12 + 6 + 2 + 10},
     };
     for (const MaskCase& c : cases) {
         camera.cullingMask = c.mask;
