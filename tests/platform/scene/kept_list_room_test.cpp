@@ -36,7 +36,9 @@ TEST(KeptListRoom, ANewObjectsComponentListTakesAGoneObjectsRoom) {
     const void* room = MakeAndDestroy(run);
     // Blocks of every small size in between: freed to the heap, the room would go to one of these.
     std::vector<std::unique_ptr<char[]>> others;
-    for (std::size_t size = 8; size <= 1024; size += 8) others.push_back(std::make_unique<char[]>(size));
+    for (std::size_t size = 8; size <= 1024; size += 8) {
+        for (int i = 0; i < 16; ++i) others.push_back(std::make_unique<char[]>(size));
+    }
     EXPECT_EQ(MakeAndDestroy(run), room);
 }
 
