@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/content_loader.h"
+#include "platform/base/kept_block_allocator.h"
 #include "platform/inject/template.h"
 #include "platform/physics/collider.h"
 #include "platform/render/line_renderer.h"
@@ -54,7 +55,8 @@ const Template& Burst(TemplateLibrary& library, const std::string& path, Color f
 MeshRenderer& Glowing(Scene& scene, GameObject& root, std::shared_ptr<Mesh> mesh, Color color) {
     GameObject& model = scene.CreateObject("Model", &root.transform());
     model.AddComponent<MeshFilter>(std::move(mesh));
-    auto material = std::make_shared<Material>("Unlit");
+    // In the room a gone shot's material left.
+    auto material = std::allocate_shared<Material>(KeptBlockAllocator<Material>{}, "Unlit");
     material->color = color;
     MeshRenderer& renderer = model.AddComponent<MeshRenderer>();
     renderer.sharedMaterial = material;

@@ -16,6 +16,7 @@
 #include "levels/charachter_movement.h"
 #include "levels/unit_death.h"
 #include "platform/animation/animator.h"
+#include "platform/base/kept_block_allocator.h"
 #include "platform/inject/template.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
@@ -41,10 +42,11 @@ namespace gw {
 namespace {
 
 // The art carries its colours per vertex, so the material stays white and free for tints.
+// Each body has its own, made in the room a gone body's material left.
 MeshRenderer& Body(Scene& scene, GameObject& root, const char* name, std::shared_ptr<Mesh> mesh) {
     GameObject& model = scene.CreateObject(name, &root.transform());
     model.AddComponent<MeshFilter>(std::move(mesh));
-    auto material = std::make_shared<Material>("Lit");
+    auto material = std::allocate_shared<Material>(KeptBlockAllocator<Material>{}, "Lit");
     MeshRenderer& renderer = model.AddComponent<MeshRenderer>();
     renderer.sharedMaterial = material;
     return renderer;

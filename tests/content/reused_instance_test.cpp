@@ -75,6 +75,11 @@ void Describe(std::ostringstream& out, GameObject& object, GameObject& root) {
                 << " unit=" << InTree(hud->gameUnit, root);
         } else if (auto* renderer = dynamic_cast<MeshRenderer*>(&c)) {
             out << " material=" << (renderer->sharedMaterial != nullptr);
+            if (const Material* m = renderer->sharedMaterial.get()) {
+                out << " shader=" << m->shader << " color=" << m->color.r << "," << m->color.g << "," << m->color.b
+                    << "," << m->color.a << " floats=" << m->floats().size() << " colors=" << m->colors().size()
+                    << " keywords=" << m->keywords().size();
+            }
         } else if (auto* collider = dynamic_cast<Collider*>(&c)) {
             out << " trigger=" << collider->isTrigger;
         } else if (auto* shot = dynamic_cast<ProjectileBase*>(&c)) {
@@ -132,6 +137,12 @@ TEST_P(ReusedInstance, PlaysAsAFreshOne) {
     GameObject& fresh = Place({-12.0f, 0.0f, 12.0f});
     play.run.StepFrames(5);
     EXPECT_EQ(Describe(reused), Describe(fresh));
+    // A flash on one must not show on the other.
+    for (MeshRenderer* renderer : reused.GetComponentsInChildren<MeshRenderer>(true)) {
+        for (MeshRenderer* other : fresh.GetComponentsInChildren<MeshRenderer>(true)) {
+            EXPECT_NE(renderer->sharedMaterial, other->sharedMaterial);
+        }
+    }
     if (const GameUnit* unit = reused.GetComponent<GameUnit>()) {
         EXPECT_EQ(fresh.GetComponent<GameUnit>()->id, unit->id + 1);  // numbered in spawn order as ever
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/inplace_function.h"
+#include "platform/base/kept_block_allocator.h"
 
 namespace gw {
 
@@ -49,7 +50,8 @@ private:
 // Callbacks are kept in place, so subscribing and unsubscribing reuse the
 // list's room; while a raise runs, a removal only marks its slot and a
 // subscription that does not fit waits beside the list, so no callback moves
-// while it may be running.
+// while it may be running. An event's state and list come from blocks that
+// gone events gave back, so components made anew cost no heap work for them.
 template <class... Args>
 class Event {
 public:
@@ -115,7 +117,7 @@ private:
         bool IsLiveAt(std::uint64_t begunAt) const { return removedAt == 0 || removedAt > begunAt; }
     };
     struct State {
-        std::vector<Slot> slots;
+        std::vector<Slot, KeptBlockAllocator<Slot>> slots;
         std::vector<std::unique_ptr<Slot>> waiting;  // subscribed during a raise with the list full
         std::uint64_t nextId = 1;
         std::uint64_t removals = 0;
@@ -162,7 +164,7 @@ private:
         }
     }
 
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::shared_ptr<State> state_ = std::allocate_shared<State>(KeptBlockAllocator<State>{});
 };
 
 }  // namespace gw

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/kept_block_allocator.h"
 #include "platform/base/type_cast.h"
 #include "platform/scene/component.h"
 #include "platform/scene/transform.h"
@@ -110,7 +111,9 @@ public:
     // Finds a descendant by name, depth first (not this object itself).
     GameObject* FindChild(const std::string& name);
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Its room comes from the lists of gone objects, so a new object's list costs no heap work.
+    using ComponentList = std::vector<std::unique_ptr<Component>, KeptBlockAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
 
 private:
     friend class Scene;
@@ -145,7 +148,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
     std::size_t sceneSlot_ = 0;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::unique_ptr<TemplateInstance> instance_;  // on the root of a template instance
 };
 

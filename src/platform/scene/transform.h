@@ -9,6 +9,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/base/kept_block_allocator.h"
+
 namespace gw {
 
 class GameObject;
@@ -97,7 +99,8 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;  // owned by the scene; a child dies with its parent
+    // Owned by the scene; a child dies with its parent. The room comes from gone transforms' lists.
+    std::vector<Transform*, KeptBlockAllocator<Transform*>> children_;
     std::uint64_t changeStamp_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,60 @@ TEST(Event, ClearDropsEveryoneAndOldSubscriptionsStayHarmless) {
     old.Reset();  // must not remove the new subscriber
     event.Raise();
     EXPECT_EQ(calls, 10);
+}
+
+// Where its callback is kept while subscribed.
+struct WhereCalled {
+    const void** at;
+    void operator()() const { *at = this; }
+};
+
+const void* WhereAnEventKeepsItsFirstCallback() {
+    const void* at = nullptr;
+    Event<> event;
+    Subscription s = event.Subscribe(WhereCalled{&at});
+    event.Raise();
+    return at;
+}
+
+TEST(Event, AnEventMadeAfterOneHasGoneTakesItsListRoom) {
+    const void* first = WhereAnEventKeepsItsFirstCallback();
+    // Blocks of every small size in between: freed to the heap, the room would go to one of these.
+    std::vector<std::unique_ptr<char[]>> others;
+    for (std::size_t size = 8; size <= 1024; size += 8) {
+        for (int i = 0; i < 16; ++i) others.push_back(std::make_unique<char[]>(size));
+    }
+    EXPECT_EQ(WhereAnEventKeepsItsFirstCallback(), first);
+}
+
+// Events made where gone ones were start empty, and subscriptions to the gone
+// ones reach none of them.
+TEST(Event, AnEventMadeAfterOneHasGoneStartsEmptyAndOldSubscriptionsStayHarmless) {
+    int oldCalls = 0;
+    std::vector<Subscription> stale;
+    for (int i = 0; i < 4; ++i) {
+        Event<int> gone;
+        stale.push_back(gone.Subscribe([&](int) { ++oldCalls; }));
+        Subscription dropped = gone.Subscribe([&](int) { ++oldCalls; });
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<Event<int>>> events;
+        std::vector<Subscription> live;
+        int calls = 0;
+        for (int i = 0; i < 4; ++i) {
+            events.push_back(std::make_unique<Event<int>>());
+            EXPECT_EQ(events.back()->SubscriberCount(), 0u);
+            live.push_back(events.back()->Subscribe([&](int n) { calls += n; }));
+        }
+        for (Subscription& s : stale) {
+            EXPECT_FALSE(s.IsConnected());
+            s.Reset();
+        }
+        for (auto& event : events) event->Raise(1);
+        EXPECT_EQ(calls, 4);
+        for (auto& event : events) EXPECT_EQ(event->SubscriberCount(), 1u);
+    }
+    EXPECT_EQ(oldCalls, 0);
 }
 
 TEST(Event, ANestedRaiseSeesTheListAsItIsThen) {
