@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/color.h"
+#include "platform/base/kept_block_allocator.h"
 #include "platform/flow/event.h"
 #include "platform/flow/routine.h"
 #include "platform/scene/component.h"
@@ -23,7 +24,8 @@ class DamageReceiver : public Component {
 public:
     Handle<GameUnit> gameUnit;
     std::shared_ptr<const AudioClip> hitSFX;  // may be empty
-    std::vector<Handle<MeshRenderer>> renderes;
+    // Kept blocks: every spawned unit fills one, and a gone unit's room serves the next.
+    std::vector<Handle<MeshRenderer>, KeptBlockAllocator<Handle<MeshRenderer>>> renderes;
     bool isPlayingHitEffect = false;
 
     void Start() override;
