@@ -394,7 +394,7 @@ private:
     GLuint instanceBuffer_ = 0;
     GLuint blobBuffer_ = 0;
     GLuint spriteBuffer_ = 0;
-    GLuint quadBuffer_ = 0;
+    GLuint blobOutlineBuffer_ = 0;
     GLuint blobArray_ = 0;
     GLuint spriteArray_ = 0;
     std::unordered_map<std::string, GLuint> textures_;
@@ -424,7 +424,7 @@ GlSceneRenderer::~GlSceneRenderer() {
     for (const GLuint program : {lit_.id, blob_.id, sprite_.id}) {
         if (program != 0) glDeleteProgram(program);
     }
-    const GLuint buffers[] = {instanceBuffer_, blobBuffer_, spriteBuffer_, quadBuffer_};
+    const GLuint buffers[] = {instanceBuffer_, blobBuffer_, spriteBuffer_, blobOutlineBuffer_};
     glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     const GLuint arrays[] = {blobArray_, spriteArray_};
     glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
@@ -471,9 +471,9 @@ bool GlSceneRenderer::Init(std::string& error) {
     instanceBuffer_ = buffers[0];
     blobBuffer_ = buffers[1];
     spriteBuffer_ = buffers[2];
-    quadBuffer_ = buffers[3];
+    blobOutlineBuffer_ = buffers[3];
     const std::array<glm::vec2, kBlobCorners> octagon = BlobOutline();
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobOutlineBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(octagon), octagon.data(), GL_STATIC_DRAW);
 
     GLuint arrays[2] = {};
@@ -483,7 +483,7 @@ bool GlSceneRenderer::Init(std::string& error) {
 
     // Octagon corners with one stream of blobs.
     glBindVertexArray(blobArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobOutlineBuffer_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);

@@ -168,14 +168,9 @@ struct UiRenderer::Impl {
     std::vector<Graphic*> graphics;
     std::vector<Batch> batches;
     std::unordered_map<const Graphic*, Color> tints;
-    // The scene's live cameras in scene order, gathered in the same walk as
-    // the tints; the one drawing each layer is picked from them once a frame.
-    std::vector<Camera*> cameras;
-    std::vector<std::pair<int, Camera*>> layerCameras;
-    // Whether a component class is a Button or a Camera, asked once per class
-    // rather than cast for every component every frame.
-    enum class Role : std::uint8_t { Other, Button, Camera };
-    std::unordered_map<const std::type_info*, Role> roles;
+    // Whether a component class is a Button, asked once per class rather
+    // than cast for every component every frame.
+    std::unordered_map<const std::type_info*, bool> isButtonClass;
     std::set<std::string> warnedSprites;
 
     ~Impl() {
@@ -187,14 +182,13 @@ struct UiRenderer::Impl {
 
     bool BuildProgram(std::string& error);
     bool BuildAtlas(const SpriteLibrary* library, std::string& error);
-    Role RoleOf(const Component& component);
-    void CollectTintsAndCameras(const Scene& scene);
+    bool IsButton(const Component& component);
+    void CollectTints(const Scene& scene);
     const SpriteEntry* FindSprite(const std::string& name, Services& services);
     void AddTriangles(const std::vector<UiPolygon>& polygons, const glm::mat4& toClip, const Region& region,
                       const Vertex& style);
     void AddImage(const Image& image, const Rect& rect, const glm::mat4& toClip, Color color);
     void AddText(const Text& text, const Rect& rect, const glm::mat4& toClip, Color color);
-    const Camera* EventCamera(const Canvas& canvas);
     void AddCanvas(Canvas& canvas, Scene& scene);
 };
 
@@ -334,33 +328,17 @@ bool UiRenderer::Impl::BuildAtlas(const SpriteLibrary* library, std::string& err
     return true;
 }
 
-UiRenderer::Impl::Role UiRenderer::Impl::RoleOf(const Component& component) {
+bool UiRenderer::Impl::IsButton(const Component& component) {
     const std::type_info* type = &typeid(component);
-    if (const auto it = roles.find(type); it != roles.end()) return it->second;
-    Role role = Role::Other;
-    if (dynamic_cast<const Button*>(&component)) {
-        role = Role::Button;
-    } else if (dynamic_cast<const Camera*>(&component)) {
-        role = Role::Camera;
-    }
-    roles.emplace(type, role);
-    return role;
+    if (const auto it = isButtonClass.find(type); it != isButtonClass.end()) return it->second;
+    return isButtonClass.emplace(type, dynamic_cast<const Button*>(&component) != nullptr).first->second;
 }
 
-void UiRenderer::Impl::CollectTintsAndCameras(const Scene& scene) {
+void UiRenderer::Impl::CollectTints(const Scene& scene) {
     tints.clear();
-    cameras.clear();
-    scene.ForEachObject([this](GameObject& object) {
+    scene.ForEachObject([this](const GameObject& object) {
         for (const auto& owned : object.components()) {
-            const Role role = RoleOf(*owned);
-            if (role == Role::Camera) {
-                auto* camera = static_cast<Camera*>(owned.get());
-                if (object.activeInHierarchy() && !camera->IsDestroying() && camera->enabled()) {
-                    cameras.push_back(camera);
-                }
-                continue;
-            }
-            if (role != Role::Button) continue;
+            if (!IsButton(*owned)) continue;
             const auto* button = static_cast<const Button*>(owned.get());
             // A switched-off button shows its graphic untinted.
             if (button->IsDestroying() || !button->isActiveAndEnabled()) continue;
@@ -455,27 +433,11 @@ void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::ma
     }
 }
 
-// As Canvas::eventCamera, with the per-layer search shared by the frame's canvases.
-const Camera* UiRenderer::Impl::EventCamera(const Canvas& canvas) {
-    if (Camera* camera = canvas.worldCamera.Get()) return camera;
-    const int layer = canvas.gameObject().layer();
-    for (const auto& [seen, camera] : layerCameras) {
-        if (seen == layer) return camera;
-    }
-    // As Camera::LastDrawing: the deepest, the later in scene order among equals.
-    Camera* camera = nullptr;
-    for (Camera* c : cameras) {
-        if (c->DrawsLayer(layer) && (camera == nullptr || c->depth >= camera->depth)) camera = c;
-    }
-    layerCameras.emplace_back(layer, camera);
-    return camera;
-}
-
 void UiRenderer::Impl::AddCanvas(Canvas& canvas, Scene& scene) {
     glm::mat4 canvasToClip(1.0f);
     const bool world = canvas.renderMode == RenderMode::WorldSpace;
     if (world) {
-        const Camera* camera = EventCamera(canvas);
+        const Camera* camera = canvas.eventCamera();
         if (camera == nullptr) return;
         canvasToClip = camera->projectionMatrix() * camera->viewMatrix() * canvas.transform().localToWorldMatrix();
     } else {
@@ -538,8 +500,7 @@ void UiRenderer::Render(Scene& scene, int width, int height) {
     r.vertices.clear();
     r.batches.clear();
     if (width <= 0 || height <= 0) return;
-    r.CollectTintsAndCameras(scene);
-    r.layerCameras.clear();
+    r.CollectTints(scene);
     Canvas::RootCanvasesInDrawOrder(scene, r.canvases);
     for (Canvas* canvas : r.canvases) r.AddCanvas(*canvas, scene);
     if (r.vertices.empty()) return;
