@@ -66,6 +66,7 @@ void BM_StressTick(benchmark::State& state) {
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(ticks) * 8);
     std::size_t allocations = 0;
+    std::size_t allocatingTicks = 0;
     double enemies = 0.0;
     double stacked = 0.0;
     // GW_ALLOC_TRACE=N prints the N most frequent allocating stacks of the first iteration's measured ticks.
@@ -86,10 +87,12 @@ void BM_StressTick(benchmark::State& state) {
         const std::size_t before = bench::AllocationCount();
         if (traceTop && isFirst) bench::StartTracing();
         for (int i = 0; i < ticks; ++i) {
+            const std::size_t tickBefore = bench::AllocationCount();
             const auto started = std::chrono::steady_clock::now();
             engine.Step(kStep);
             times.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            allocatingTicks += bench::AllocationCount() != tickBefore;
         }
         allocations += bench::AllocationCount() - before;
         if (traceTop && isFirst) {
@@ -106,6 +109,8 @@ void BM_StressTick(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(times, 0.5);
     state.counters["p90_ms"] = Percentile(times, 0.9);
     state.counters["allocs"] = static_cast<double>(allocations) / (iterations * ticks);
+    // How many of the measured ticks allocated at all: one hitch is enough for a player to see.
+    state.counters["allocating_ticks"] = static_cast<double>(allocatingTicks) / iterations;
     // Both after the last measured tick.
     state.counters["enemies"] = enemies / iterations;
     state.counters["stacked"] = stacked / iterations;

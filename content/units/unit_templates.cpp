@@ -42,13 +42,17 @@ namespace gw {
 namespace {
 
 // The art carries its colours per vertex, so the material stays white and free for tints.
-// Each body has its own, made in the room a gone body's material left.
+// Each body has its own, made in the room a gone body's material left. It glows
+// black from the start: drawn just the same, and the hit flash finds its
+// keyword and colour in place instead of adding them on the first hit.
 MeshRenderer& Body(Scene& scene, GameObject& root, const char* name, std::shared_ptr<Mesh> mesh) {
     GameObject& model = scene.CreateObject(name, &root.transform());
     model.AddComponent<MeshFilter>(std::move(mesh));
     auto material = std::allocate_shared<Material>(KeptBlockAllocator<Material>{}, "Lit");
+    material->EnableKeyword("_EMISSION");
+    material->SetColor("_EmissionColor", Color::Black());
     MeshRenderer& renderer = model.AddComponent<MeshRenderer>();
-    renderer.sharedMaterial = material;
+    renderer.SetOwnMaterial(std::move(material));
     return renderer;
 }
 

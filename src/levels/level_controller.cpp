@@ -30,12 +30,22 @@ void LevelController::Inject(const Container& container) {
     playfieldController = container.Resolve<PlayfieldController>();
 }
 
+void LevelController::PrewarmEnemies() {
+    for (const WaveUnitCount& kind : currentLevel->LikelyMostUnits()) {
+        if (const Template* recipe = GetEnemyByTitle(kind.unitTitle)) {
+            scene().Prewarm(*recipe, static_cast<std::size_t>(kind.count));
+        }
+    }
+}
+
 void LevelController::StartrLevel() {
     if (levels.empty() || !levels[0] || levels[0]->waves.empty()) return;  // content guarantees both
     currentLevel = levels[0];
     GameController& game = *gameController;
     game.OnLevelStartEventHandler.Raise();
     if (PlayfieldController* playfield = playfieldController.Get()) playfield->GenerateCircularGrid();
+    // After the board: its gears take some of the same kinds of blocks the enemies' spares leave.
+    PrewarmEnemies();
     currentWave = &currentLevel->waves[static_cast<std::size_t>(currentLevelWave)];
     gw::GameModel& record = GameController::GameModel();
     record.currentlevelCoins = 0;

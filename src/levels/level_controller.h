@@ -50,6 +50,8 @@ public:
     const Template* GetEnemyByTitle(const std::string& title) const;
 
 private:
+    // Readies room for the level's enemies as it starts, so that spawning takes no fresh memory.
+    void PrewarmEnemies();
     Routine GenerateCurrentWaveEnemies();
 };
 

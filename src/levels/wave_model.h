@@ -34,6 +34,11 @@ struct WaveModel {
 
 struct LevelModel {
     std::vector<WaveModel> waves;  // in playing order; at least one
+
+    // Per kind, the most that one wave of the level is likely to bring: its
+    // expected count and three standard deviations of the draws more, never
+    // past the wave's amount. Kinds in their first listed order.
+    std::vector<WaveUnitCount> LikelyMostUnits() const;
 };
 
 }  // namespace gw

@@ -41,7 +41,8 @@ void AreaAttack::EnableEffect(bool isToEnable) {
     if (!particles) return;
     if (isToEnable) {
         PlayAnimation("Attack");
-        for (ParticleSystem* p : particles->gameObject().GetComponentsInChildren<ParticleSystem>(true)) {
+        particles->gameObject().GetComponentsInChildren(effectParts_, true);
+        for (ParticleSystem* p : effectParts_) {
             p->Stop();
             p->Clear();
         }

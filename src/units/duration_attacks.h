@@ -29,6 +29,8 @@ private:
     Routine AttackLogic();
     void EnableEffect(bool isToEnable);
     void PlayAnimation(const std::string& triggerName);
+
+    std::vector<ParticleSystem*> effectParts_;  // kept between attacks
 };
 
 // One beam per target seen when the attack starts; each frame the first

@@ -120,7 +120,7 @@ void EnemySearcher::Add(GameUnit* found) {
     if (std::find(list.begin(), list.end(), Handle<GameUnit>(found)) != list.end()) return;
     // Room for all a scan can find, at the first find: the list is refilled every frame and would
     // otherwise grow a step at a time as a fight gathers round the unit.
-    if (list.capacity() == 0) list.reserve(static_cast<std::size_t>(std::max(rayCount, 0)) + kCloseFew);
+    if (list.empty()) list.reserve(static_cast<std::size_t>(std::max(rayCount, 0)) + kCloseFew);
     list.emplace_back(found);
 }
 

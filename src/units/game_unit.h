@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/kept_block_allocator.h"
 #include "platform/flow/event.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -27,12 +28,17 @@ public:
 
     UnitType unitType = UnitType::Enemy;
     std::shared_ptr<const GameUnitModel> charachterModel;  // set with the content
-    std::vector<Handle<GameUnit>> detectedEnemies;        // index 0 is the target
+    // Index 0 is the target. Room for a fan's finds and a few close ones from
+    // the start, in a block a gone unit left.
+    std::vector<Handle<GameUnit>, KeptBlockAllocator<Handle<GameUnit>>> detectedEnemies;
     Handle<Animator> animator;
     std::vector<Handle<Multiplier>> multipliersList;
     float currentHP = 0.0f;
     int id = 0;  // the scene's number for this unit, for the event log
 
+    static constexpr std::size_t kDetectedRoom = 40;
+
+    GameUnit() { detectedEnemies.reserve(kDetectedRoom); }
     void Awake() override;
     void Start() override;
 

@@ -126,11 +126,13 @@ protected:
 };
 
 TEST_P(ReusedInstance, PlaysAsAFreshOne) {
+    // Enemies of the level already have spares waiting from its start; the last one back goes out first.
     GameObject& first = Place({12.0f, 0.0f, 12.0f});
     play.run.StepFrames(5);
+    const std::size_t spares = play.run.scene().SpareInstanceCount(Recipe());
     play.run.scene().Destroy(first);
     play.run.Step();
-    ASSERT_EQ(play.run.scene().SpareInstanceCount(Recipe()), 1u);
+    ASSERT_EQ(play.run.scene().SpareInstanceCount(Recipe()), spares + 1);
 
     GameObject& reused = Place({12.0f, 0.0f, 12.0f});
     ASSERT_EQ(&reused, &first);

@@ -51,5 +51,43 @@ const ExpectationCase kExpectations[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Waves, WaveExpectation, ::testing::ValuesIn(kExpectations), test::LabelName());
 
+// How many of each kind a level readies room for: a wave's expected count and three standard deviations of
+// its draws, the most over the level's waves, never past a wave's amount.
+struct LikelyCase {
+    const char* label;
+    std::vector<WaveModel> waves;
+    std::vector<std::pair<std::string, int>> counts;
+};
+
+void PrintTo(const LikelyCase& c, std::ostream* os) { *os << c.label; }
+
+class LikelyMost : public ::testing::TestWithParam<LikelyCase> {};
+
+TEST_P(LikelyMost, CoversWhatAWaveIsLikelyToBring) {
+    LevelModel level;
+    level.waves = GetParam().waves;
+    std::vector<std::pair<std::string, int>> got;
+    for (const WaveUnitCount& unit : level.LikelyMostUnits()) got.emplace_back(unit.unitTitle, unit.count);
+    EXPECT_EQ(got, GetParam().counts);
+}
+
+const LikelyCase kLikely[] = {
+    // 240 ± 3·9.8, 120 ± 3·9.2, 40 ± 3·6.
+    {"a_big_wave",
+     {{400, 0.016f, {{"grunt", 6.0f}, {"runner", 3.0f}, {"brute", 1.0f}}}},
+     {{"grunt", 270}, {"runner", 148}, {"brute", 58}}},
+    {"one_kind_is_the_whole_wave", {{6, 1.0f, {{"grunt", 1.0f}}}}, {{"grunt", 6}}},
+    // Expected to show none, yet likely to show up: 0.3 + 3·0.52.
+    {"a_rare_kind_still_gets_room", {{3, 1.0f, {{"grunt", 9.0f}, {"brute", 1.0f}}}}, {{"grunt", 3}, {"brute", 2}}},
+    {"never_past_the_amount", {{4, 1.0f, {{"grunt", 1.0f}, {"runner", 1.0f}}}}, {{"grunt", 4}, {"runner", 4}}},
+    {"the_most_over_the_waves",
+     {{10, 1.0f, {{"grunt", 1.0f}}}, {20, 1.0f, {{"runner", 1.0f}, {"grunt", 1.0f}}}},
+     {{"grunt", 17}, {"runner", 17}}},
+    {"kinds_never_picked_and_empty_waves_add_nothing",
+     {{0, 1.0f, {{"grunt", 1.0f}}}, {5, 1.0f, {{"ghost", 0.0f}}}},
+     {{"grunt", 0}}},
+};
+INSTANTIATE_TEST_SUITE_P(Levels, LikelyMost, ::testing::ValuesIn(kLikely), test::LabelName());
+
 }  // namespace
 }  // namespace gw

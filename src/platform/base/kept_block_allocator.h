@@ -14,7 +14,7 @@ namespace detail {
 template <class T>
 class KeptBlocks {
 public:
-    static constexpr std::size_t kMaxCount = 8;
+    static constexpr std::size_t kMaxCount = 64;
 
     static KeptBlocks& Get() {
         static KeptBlocks blocks;

@@ -117,6 +117,11 @@ private:
         bool IsLiveAt(std::uint64_t begunAt) const { return removedAt == 0 || removedAt > begunAt; }
     };
     struct State {
+        // Room for two from the start: most events have one or two subscribers, and
+        // the block goes back with the event, so a component made again
+        // subscribes without the heap.
+        State() { slots.reserve(2); }
+
         std::vector<Slot, KeptBlockAllocator<Slot>> slots;
         std::vector<std::unique_ptr<Slot>> waiting;  // subscribed during a raise with the list full
         std::uint64_t nextId = 1;

@@ -7,7 +7,9 @@ namespace gw {
 
 Material& MeshRenderer::material() {
     if (!HasOwnMaterial()) {
-        auto copy = sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
+        // From the blocks gone copies gave back: units flashed once each through a fight.
+        auto copy = sharedMaterial ? std::allocate_shared<Material>(KeptBlockAllocator<Material>{}, *sharedMaterial)
+                                   : std::allocate_shared<Material>(KeptBlockAllocator<Material>{});
         if (!copy->name.empty()) copy->name += " (Instance)";
         own_ = copy;
         sharedMaterial = std::move(copy);
@@ -18,6 +20,11 @@ Material& MeshRenderer::material() {
 // A weak pointer, not an address: a freed copy's address may come back as
 // someone else's shared material.
 bool MeshRenderer::HasOwnMaterial() const { return sharedMaterial && own_.lock() == sharedMaterial; }
+
+void MeshRenderer::SetOwnMaterial(std::shared_ptr<Material> made) {
+    own_ = made;
+    sharedMaterial = std::move(made);
+}
 
 namespace tween {
 

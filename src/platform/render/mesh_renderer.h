@@ -29,8 +29,11 @@ public:
     // This renderer's own material; made from sharedMaterial (or a default
     // material when there is none) on first use.
     Material& material();
-    // True while sharedMaterial is the copy material() made.
+    // True while sharedMaterial is the copy material() made, or the one given to SetOwnMaterial.
     bool HasOwnMaterial() const;
+    // Draws with a material made for this renderer alone: material() then
+    // edits it in place instead of copying it on first use.
+    void SetOwnMaterial(std::shared_ptr<Material> made);
 
 private:
     std::weak_ptr<Material> own_;

@@ -99,6 +99,12 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // Into a list the caller keeps, for per-frame callers.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
+    }
 
     template <class T>
     T* GetComponentInParent() {

@@ -112,6 +112,17 @@ std::size_t Scene::SpareInstanceCount(const Template& recipe) const {
     return it == spares_.end() ? 0 : it->second.instances.size();
 }
 
+void Scene::Prewarm(const Template& recipe, std::size_t count) {
+    if (prototypeStore_ || closing_ || SpareInstanceCount(recipe) >= count) return;
+    // All built before any is taken apart: each build would take the last one's storage.
+    std::vector<GameObject*> built;
+    built.reserve(count);
+    const bool outer = std::exchange(prewarming_, true);
+    for (std::size_t i = 0; i < count; ++i) built.push_back(&Instantiate(recipe));
+    prewarming_ = outer;
+    for (GameObject* root : built) DestroyNow(*root);
+}
+
 void* Scene::ComponentMemory(const std::type_info& type, std::size_t size) {
     if (TemplateInstance* instance = recording_.empty() ? nullptr : recording_.back()) {
         if (instance->nextComponent < instance->spareComponents.size()) {
@@ -239,6 +250,12 @@ void Scene::BeginBuild() {
 
 void Scene::FinishBuild(bool runInstallers) {
     std::vector<Handle<Component>>& finished = builds_[--buildDepth_];
+    if (prewarming_) {
+        for (const auto& h : finished) {
+            if (Component* c = h.Get()) c->pendingBuild_ = false;
+        }
+        return;
+    }
     if (buildDepth_ > 0) {
         // Nested, e.g. a template instantiated while a scene loads: wake with the
         // outer build, after its installers have bound their instances.

@@ -57,6 +57,11 @@ public:
     GameObject& Instantiate(const Template& recipe, Transform* parent = nullptr);
     // Destroyed instances of the template whose storage waits for reuse.
     std::size_t SpareInstanceCount(const Template& recipe) const;
+    // Leaves at least `count` spare instances of the template, so that that
+    // many first spawns in play take no fresh memory. They are built and taken
+    // apart at once without waking: only constructors and the recipe run (no
+    // Inject, Awake or Start), so nothing else in the scene can tell.
+    void Prewarm(const Template& recipe, std::size_t count);
 
     GameObject* Find(const std::string& name) const;  // first active object with that name
     std::vector<GameObject*> RootObjects() const;
@@ -159,6 +164,7 @@ private:
     std::vector<TemplateInstance*> recording_;           // template builds under way, innermost last
     std::map<const Template*, TemplateSpares> spares_;
     bool closing_ = false;
+    bool prewarming_ = false;  // builds stay asleep and apart from any outer build
 };
 
 }  // namespace gw

@@ -1,7 +1,9 @@
 // Layout of UI rects through the parent chain, and the mapping to the screen.
 #include "platform/ui/rect_transform.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -55,13 +57,20 @@ std::array<glm::vec3, 4> CanvasCorners(const UIPlacement& p) {
 
 UIPlacement PlaceUIObject(const GameObject& object) {
     // The path from the topmost canvas (or the root, outside any canvas) down to the object.
-    std::vector<const GameObject*> path;
+    // On the stack for any tree the game builds: this runs for every floating text and health bar.
+    std::size_t depth = 0;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) ++depth;
+    std::array<const GameObject*, 32> shallow;
+    std::vector<const GameObject*> deep(depth > shallow.size() ? depth : 0);
+    const std::span<const GameObject*> path =
+        deep.empty() ? std::span<const GameObject*>(shallow.data(), depth) : std::span<const GameObject*>(deep);
     std::size_t canvasAt = 0;
     bool underCanvas = false;
-    for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        path.push_back(&t->gameObject());
+    std::size_t at = 0;
+    for (const Transform* t = &object.transform(); t; t = t->parent(), ++at) {
+        path[at] = &t->gameObject();
         if (t->gameObject().GetComponent<Canvas>()) {
-            canvasAt = path.size() - 1;
+            canvasAt = at;
             underCanvas = true;
         }
     }

@@ -135,6 +135,20 @@ TEST_F(MeshRendererTest, TheCopyIsMadeOnceAndAgainAfterANewSharedMaterial) {
     EXPECT_EQ(other->color, kRed);
 }
 
+TEST_F(MeshRendererTest, AMaterialGivenAsItsOwnIsEditedInPlaceUntilANewSharedOne) {
+    auto made = std::make_shared<Material>("Lit");
+    a->SetOwnMaterial(made);
+    EXPECT_TRUE(a->HasOwnMaterial());
+    EXPECT_EQ(&a->material(), made.get());
+    a->material().SetColor("_EmissionColor", kRed);
+    EXPECT_EQ(made->GetColor("_EmissionColor"), kRed);
+
+    a->sharedMaterial = shared;
+    EXPECT_FALSE(a->HasOwnMaterial());
+    EXPECT_NE(&a->material(), shared.get());  // a shared one is copied again
+    EXPECT_FALSE(shared->HasColor("_EmissionColor"));
+}
+
 TEST_F(MeshRendererTest, ARendererWithoutAMaterialGetsADefaultOne) {
     a->sharedMaterial.reset();
     Material& own = a->material();

@@ -2,6 +2,7 @@
 // address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -237,6 +238,48 @@ std::vector<std::size_t> SlotsReusedInCreationOrder(bool reuse) {
 TEST(TemplateReuse, IdsAreHandedOutAsAFreshBuildWouldTakeThem) {
     const std::vector<std::size_t> plain = SlotsReusedInCreationOrder(false);
     EXPECT_EQ(SlotsReusedInCreationOrder(true), plain);
+}
+
+// Prewarmed spares are made and taken apart asleep: nothing a running game could notice happens, and the
+// instances built on them later wake as fresh ones.
+TEST(TemplatePrewarm, LeavesSparesWithoutWakingAnythingAndLaterBuildsTakeThem) {
+    Board board;
+    test::TestEngine run;
+    Scene& scene = run.scene();
+    const std::size_t objects = scene.ObjectCount();
+    scene.Prewarm(board.recipe, 3);
+    EXPECT_EQ(scene.SpareInstanceCount(board.recipe), 3u);
+    EXPECT_EQ(scene.ObjectCount(), objects);
+    EXPECT_EQ(board.log, Lines{});
+    EXPECT_EQ(board.made.size(), 3u * 6u);  // the recipe ran once per spare
+    run.Step();
+    EXPECT_EQ(board.log, Lines{});  // not even a late Start
+    EXPECT_EQ(board.ping.SubscriberCount(), 0u);
+
+    scene.Prewarm(board.recipe, 2);  // enough already: nothing is built
+    EXPECT_EQ(board.made.size(), 3u * 6u);
+
+    std::vector<GameObject*> built;
+    for (int i = 0; i < 4; ++i) built.push_back(&scene.Instantiate(board.recipe));
+    EXPECT_EQ(scene.SpareInstanceCount(board.recipe), 0u);
+    run.Step();
+    for (GameObject* root : built) ExpectLikeAFreshOneAfterAFrame(*root);
+    EXPECT_EQ(std::count(board.log.begin(), board.log.end(), "Start"), 4);
+    EXPECT_EQ(board.ping.SubscriberCount(), 4u);
+}
+
+// A prewarm asked for while a scene loads stays out of the load's build: its instances never wake with it.
+TEST(TemplatePrewarm, InsideAnOuterBuildTheSparesStayAsleep) {
+    Board board;
+    test::TestEngine run;
+    Scene& scene = run.scene();
+    scene.BeginBuild();
+    scene.CreateObject("Loading");
+    scene.Prewarm(board.recipe, 2);
+    scene.FinishBuild(false);
+    run.Step();
+    EXPECT_EQ(board.log, Lines{});
+    EXPECT_EQ(scene.SpareInstanceCount(board.recipe), 2u);
 }
 
 // A tree that is no longer what the recipe made is destroyed as ever and

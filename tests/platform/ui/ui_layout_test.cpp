@@ -190,6 +190,22 @@ TEST_F(NestedLayoutTest, ObjectWithoutRectTransformFillsItsParent) {
     ExpectNear(s[2], test::ToScreen({300, 200}));
 }
 
+// Every level of a deep tree counts, whether the path down to it fits the placement's room on the stack or not.
+TEST(DeepLayout, EachLevelAddsItsOffsetAtAnyDepth) {
+    for (const float depth : {30.0f, 31.0f, 32.0f, 33.0f, 40.0f}) {
+        test::TestEngine run;
+        Canvas& canvas = test::MakeCanvas(run.scene(), "Canvas");
+        GameObject* parent = &canvas.gameObject();
+        for (float level = 0.0f; level < depth; level += 1.0f) {
+            parent = &test::MakeBox(*parent, "Level", {10, 0}, {0, 0});
+            RectTransform& rt = test::Get<RectTransform>(*parent);
+            rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 0.5f};  // each one centred on the last, 10 along
+        }
+        // With the canvas, the box is depth + 1 deep.
+        ExpectNear(test::Get<RectTransform>(*parent).GetScreenCorners()[0], test::ToScreen({10.0f * depth, 0.0f}));
+    }
+}
+
 // A window opening from a tiny scale is hit where it is drawn, not at full size.
 TEST_F(NestedLayoutTest, ScaledParentShrinksTheHitArea) {
     const glm::vec2 buttonCentre = test::ToScreen({230, -150});
