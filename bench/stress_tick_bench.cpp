@@ -71,6 +71,9 @@ void BM_StressTick(benchmark::State& state) {
     double stacked = 0.0;
     // GW_ALLOC_TRACE=N prints the N most frequent allocating stacks of the first iteration's measured ticks.
     const char* traceTop = std::getenv("GW_ALLOC_TRACE");
+    // GW_ALLOC_TRACE_FROM=K starts the trace K ticks in, past a level's first frames say.
+    const char* traceFromText = std::getenv("GW_ALLOC_TRACE_FROM");
+    const int traceFrom = traceFromText ? std::atoi(traceFromText) : 0;
     bool isFirst = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -85,8 +88,8 @@ void BM_StressTick(benchmark::State& state) {
         for (int i = 0; i < first; ++i) engine.Step(kStep);
         state.ResumeTiming();
         const std::size_t before = bench::AllocationCount();
-        if (traceTop && isFirst) bench::StartTracing();
         for (int i = 0; i < ticks; ++i) {
+            if (traceTop && isFirst && i == traceFrom) bench::StartTracing();
             const std::size_t tickBefore = bench::AllocationCount();
             const auto started = std::chrono::steady_clock::now();
             engine.Step(kStep);

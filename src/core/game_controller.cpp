@@ -62,7 +62,7 @@ void GameController::OnDestroy() {
     if (live_.Get() == this) live_ = {};
 }
 
-void GameController::CreateFloatingText(glm::vec3 position, const std::string& text, ColorType color) {
+void GameController::CreateFloatingText(glm::vec3 position, std::string_view text, ColorType color) {
     services().eventLog().Write("floating_text", {{"text", text}, {"color", ColorTypeName(color)}});
     if (OnCreateFloatingTextEventHandler.SubscriberCount() > 0) OnCreateFloatingTextEventHandler.Raise(position, text, color);
 }

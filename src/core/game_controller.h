@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
@@ -37,7 +38,7 @@ public:
     SceneEvent<> OnUpdateCircleEventHandler{events_, "OnUpdateCircleEventHandler"};
     SceneEvent<> OnStartDragEventHandler{events_, "OnStartDragEventHandler"};
     SceneEvent<> OnEndDragEventHandler{events_, "OnEndDragEventHandler"};
-    SceneEvent<glm::vec3, std::string, ColorType> OnCreateFloatingTextEventHandler{
+    SceneEvent<glm::vec3, std::string_view, ColorType> OnCreateFloatingTextEventHandler{
         events_, "OnCreateFloatingTextEventHandler", {"position", "text", "color"}};
 
     Handle<BaseView> baseView;  // received
@@ -61,7 +62,7 @@ public:
     void Defeat();
     // A text rising over the battlefield: logged as "floating_text", raised
     // only when something shows it.
-    void CreateFloatingText(glm::vec3 position, const std::string& text, ColorType color);
+    void CreateFloatingText(glm::vec3 position, std::string_view text, ColorType color);
 
     void Inject(const Container& container) override;
     void Awake() override;

@@ -54,7 +54,7 @@ void LevelView::Awake() {
     coins_ = game->OnCoinsUpdateEventHandler.Subscribe([this] { UpdateCurrentLevelCoins(); });
     energy_ = game->OnEnergyUpdateEventHandler.Subscribe([this] { UpdateCurrentLevelEnergy(); });
     floatingText_ = game->OnCreateFloatingTextEventHandler.Subscribe(
-        [this](glm::vec3 position, const std::string& text, ColorType color) {
+        [this](glm::vec3 position, std::string_view text, ColorType color) {
             CreateFloatingText(position, text, color);
         });
 }
@@ -111,7 +111,7 @@ const Template* LevelView::FloatingTextTemplate(ColorType colorType) const {
     return floatingTextWhite;
 }
 
-void LevelView::CreateFloatingText(glm::vec3 worldPosition, const std::string& text, ColorType colorType) {
+void LevelView::CreateFloatingText(glm::vec3 worldPosition, std::string_view text, ColorType colorType) {
     const Template* recipe = FloatingTextTemplate(colorType);
     const RectTransform* rect = canvas.Get();
     const Camera* camera = Camera::main(scene());

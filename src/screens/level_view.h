@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
@@ -69,7 +70,7 @@ private:
     void UpdateCurentWaveProgress();
     void UpdateCurrentLevelCoins();
     void UpdateCurrentLevelEnergy();
-    void CreateFloatingText(glm::vec3 worldPosition, const std::string& text, ColorType colorType);
+    void CreateFloatingText(glm::vec3 worldPosition, std::string_view text, ColorType colorType);
     void OnSettingsButtonPressed();
     void OnSpeedButtonPressed(std::size_t index);
     void ShowSpeed();

@@ -52,7 +52,9 @@ void Healer::Attack() {
         const glm::vec3 above = unit->transform().position() + kUp;
         PlaceEffect(scene(), healEffect, above);
         if (GameController* game = gameController.Get()) {
-            game->CreateFloatingText(above, std::string(text_icon::kHeart) + "+" + PlainNumber(heal), ColorType::Green);
+            char text[40];
+            game->CreateFloatingText(above, text_icon::Gain(text, text_icon::kHeart, PlainNumber(heal)),
+                                     ColorType::Green);
         }
     }
 }
@@ -65,8 +67,10 @@ void EnergyGenerator::Attack() {
     const glm::vec3 above = transform().position() + kUp;
     PlaceEffect(scene(), energyEffect, above);
     if (GameController* game = gameController.Get()) {
-        game->CreateFloatingText(
-            above, std::string(text_icon::kEnergy) + "+" + PlainNumber(self.charachterModel->attack), ColorType::White);
+        char text[40];
+        game->CreateFloatingText(above,
+                                 text_icon::Gain(text, text_icon::kEnergy, PlainNumber(self.charachterModel->attack)),
+                                 ColorType::White);
     }
 }
 

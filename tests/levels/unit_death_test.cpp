@@ -104,7 +104,7 @@ TEST_F(EnemyTest, ItsRemovalShowsTheEffectAndTheCoinsAboveIt) {
     ColorType color = ColorType::Green;
     int texts = 0;
     Subscription floating = scene.game.OnCreateFloatingTextEventHandler.Subscribe(
-        [&](glm::vec3 p, std::string t, ColorType c) { textAt = p, text = t, color = c, ++texts; });
+        [&](glm::vec3 p, std::string_view t, ColorType c) { textAt = p, text = t, color = c, ++texts; });
     First().ReceiveDamage(1000.0f);
     const glm::vec3 diedAt = Where();
     scene.run.RunUntil(scene.run.engine.clock().time + 2.1);

@@ -418,7 +418,7 @@ TEST(SupportAttacks, AHealerHealsEveryLivingUnitButItselfUpToFullHitPoints) {
         scene.run.Step();
         std::vector<glm::vec3> shownAt;
         Subscription shown = scene.game.OnCreateFloatingTextEventHandler.Subscribe(
-            [&shownAt](glm::vec3 at, const std::string&, ColorType) { shownAt.push_back(at); });
+            [&shownAt](glm::vec3 at, std::string_view, ColorType) { shownAt.push_back(at); });
         std::size_t refreshes = 0;
         Subscription refreshed = friends[0]->OnUpdateHPEventHandler.Subscribe([&refreshes] { ++refreshes; });
         scene.Turn();

@@ -9,18 +9,20 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-void DelayedCalls::Add(const Component& owner, std::string name, double dueTime, std::int64_t frame,
+void DelayedCalls::Add(const Component& owner, std::string_view name, double dueTime, std::int64_t frame,
                        std::function<void()> fn) {
-    calls_.push_back({&owner, std::move(name), dueTime, frame, std::move(fn), true});
+    auto kept = names_.find(name);
+    if (kept == names_.end()) kept = names_.emplace(name).first;
+    calls_.push_back({&owner, *kept, dueTime, frame, std::move(fn), true});
 }
 
-void DelayedCalls::Cancel(const Component& owner, const std::string* name) {
+void DelayedCalls::Cancel(const Component& owner, const std::string_view* name) {
     for (auto& call : calls_) {
         if (call.owner == &owner && (!name || call.name == *name)) call.alive = false;
     }
 }
 
-bool DelayedCalls::Has(const Component& owner, const std::string& name) const {
+bool DelayedCalls::Has(const Component& owner, std::string_view name) const {
     return std::any_of(calls_.begin(), calls_.end(),
                        [&](const Call& c) { return c.alive && c.owner == &owner && c.name == name; });
 }

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gw {
@@ -12,9 +14,10 @@ class Component;
 
 class DelayedCalls {
 public:
-    void Add(const Component& owner, std::string name, double dueTime, std::int64_t frame, std::function<void()> fn);
-    void Cancel(const Component& owner, const std::string* name);  // all of the owner's when name is null
-    bool Has(const Component& owner, const std::string& name) const;
+    void Add(const Component& owner, std::string_view name, double dueTime, std::int64_t frame,
+             std::function<void()> fn);
+    void Cancel(const Component& owner, const std::string_view* name);  // all of the owner's when name is null
+    bool Has(const Component& owner, std::string_view name) const;
     // Calls every request that is due, in request order; never in the frame it was made.
     void Tick(double now, std::int64_t frame);
     std::size_t Count() const { return calls_.size(); }
@@ -22,13 +25,16 @@ public:
 private:
     struct Call {
         const Component* owner;
-        std::string name;
+        std::string_view name;  // in names_
         double dueTime;
         std::int64_t frame;
         std::function<void()> fn;
         bool alive;
     };
     std::vector<Call> calls_;
+    // Names are identifiers from the code: each distinct one is kept once, so
+    // a request made every kill names it without a copy.
+    std::set<std::string, std::less<>> names_;
     bool ticking_ = false;
 };
 

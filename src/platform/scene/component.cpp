@@ -37,14 +37,14 @@ void Component::StartRoutine(Routine routine) {
 
 void Component::StopAllRoutines() { scene().routines().StopAll(*this); }
 
-void Component::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
+void Component::Invoke(std::string_view name, float seconds, std::function<void()> fn) {
     const Clock& clock = time();
     scene().delayedCalls().Add(*this, name, clock.time + static_cast<double>(seconds), clock.requestFrame(),
                                std::move(fn));
 }
 
-void Component::CancelInvoke(const std::string& name) { scene().delayedCalls().Cancel(*this, &name); }
+void Component::CancelInvoke(std::string_view name) { scene().delayedCalls().Cancel(*this, &name); }
 void Component::CancelInvoke() { scene().delayedCalls().Cancel(*this, nullptr); }
-bool Component::IsInvoking(const std::string& name) const { return scene().delayedCalls().Has(*this, name); }
+bool Component::IsInvoking(std::string_view name) const { return scene().delayedCalls().Has(*this, name); }
 
 }  // namespace gw

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/scene/object.h"
 
@@ -52,10 +53,10 @@ public:
     void StartRoutine(Routine routine);
     void StopAllRoutines();
     // Runs fn once after `seconds` of game time; requests are independent.
-    void Invoke(const std::string& name, float seconds, std::function<void()> fn);
-    void CancelInvoke(const std::string& name);
+    void Invoke(std::string_view name, float seconds, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
     void CancelInvoke();
-    bool IsInvoking(const std::string& name) const;
+    bool IsInvoking(std::string_view name) const;
 
     virtual void Inject(const Container&) {}
     virtual void Awake() {}

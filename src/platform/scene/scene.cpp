@@ -94,7 +94,10 @@ GameObject& Scene::Instantiate(const Template& recipe, Transform* parent) {
     }
     BeginBuild();
     recording_.push_back(instance.get());
-    GameObject& root = recipe.Build(*this, parent);
+    GameObject& root = [&]() -> GameObject& {
+        const BlockStash::Taking taking(instance->blocks);
+        return recipe.Build(*this, parent);
+    }();
     recording_.pop_back();
     instance->DropSpares();
     spares.objects = instance->objects.size();
@@ -418,7 +421,10 @@ void Scene::Recycle(GameObject& root) {
         instance->spareComponents[i] = {dynamic_cast<void*>(c), &typeid(*c)};
     }
     instance->spareObjects.resize(instance->objects.size());
-    RetireTree(root, *instance);
+    {
+        const BlockStash::Giving giving(instance->blocks);
+        RetireTree(root, *instance);
+    }
     spares_[instance->recipe].instances.push_back(std::move(instance));
 }
 

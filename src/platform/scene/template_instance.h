@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/base/kept_block_allocator.h"
 #include "platform/scene/game_object.h"
 
 namespace gw {
@@ -46,6 +47,7 @@ struct TemplateInstance {
     std::vector<Handle<Component>> components;              // added by the recipe, in creation order
     std::vector<std::unique_ptr<GameObject>> spareObjects;  // by creation order; ids already given up
     std::vector<Block> spareComponents;                     // destroyed, storage kept
+    BlockStash blocks;  // what its containers and shared states gave back, for the rebuild's own
     std::size_t nextObject = 0;
     std::size_t nextComponent = 0;
 };

@@ -69,5 +69,66 @@ TEST(KeptBlockAllocator, AVectorGrowingAndShrinkingKeepsItsValues) {
     EXPECT_EQ(again, (std::vector<std::uint64_t, KeptBlockAllocator<std::uint64_t>>{5u, 5u, 5u}));
 }
 
+// A stash keeps what is given back while it gives for whoever takes with it later, whatever others took from
+// the shared lists meanwhile; what the taker did not want goes to the shared lists at the end.
+TEST(BlockStash, TheTakerGetsBackWhatTheGiverLeftAndTheRestGoesToTheSharedLists) {
+    KeptBlockAllocator<Cell<4>> alloc;
+    auto& shared = detail::KeptBlocks<Cell<4>>::Get();
+    Cell<4>* one = alloc.allocate(1);
+    Cell<4>* three = alloc.allocate(3);
+    Cell<4>* large = alloc.allocate(detail::KeptBlocks<Cell<4>>::kMaxCount + 6);  // kept in a stash all the same
+    BlockStash stash;
+    {
+        const BlockStash::Giving giving(stash);
+        alloc.deallocate(one, 1);
+        alloc.deallocate(three, 3);
+        alloc.deallocate(large, detail::KeptBlocks<Cell<4>>::kMaxCount + 6);
+    }
+    EXPECT_EQ(stash.size(), 3u);
+    EXPECT_EQ(shared.KeptCount(1), 0u);
+    Cell<4>* other = alloc.allocate(1);  // someone else meanwhile: not from the stash
+    EXPECT_NE(other, one);
+    {
+        const BlockStash::Taking taking(stash);
+        EXPECT_EQ(alloc.allocate(3), three);
+        EXPECT_EQ(alloc.allocate(detail::KeptBlocks<Cell<4>>::kMaxCount + 6), large);
+        Cell<4>* two = alloc.allocate(2);  // none of that count in the stash
+        alloc.deallocate(two, 2);          // and given back outside a giving stash: shared
+        EXPECT_EQ(shared.KeptCount(2), 1u);
+        alloc.deallocate(three, 3);
+    }
+    EXPECT_EQ(stash.size(), 0u);
+    EXPECT_EQ(shared.KeptCount(1), 1u);  // the block of one nobody took
+    EXPECT_EQ(shared.KeptCount(3), 1u);
+    EXPECT_EQ(alloc.allocate(1), one);
+    alloc.deallocate(one, 1);
+    alloc.deallocate(other, 1);
+    alloc.deallocate(large, detail::KeptBlocks<Cell<4>>::kMaxCount + 6);
+}
+
+TEST(BlockStash, ScopesNestAndADroppedStashReleasesItsBlocks) {
+    KeptBlockAllocator<Cell<5>> alloc;
+    auto& shared = detail::KeptBlocks<Cell<5>>::Get();
+    Cell<5>* a = alloc.allocate(1);
+    Cell<5>* b = alloc.allocate(1);
+    BlockStash inner;
+    {
+        auto outer = std::make_unique<BlockStash>();
+        const BlockStash::Giving giveOuter(*outer);
+        {
+            const BlockStash::Giving giveInner(inner);
+            alloc.deallocate(a, 1);
+        }
+        alloc.deallocate(b, 1);  // the outer one again
+        EXPECT_EQ(inner.size(), 1u);
+        EXPECT_EQ(outer->size(), 1u);
+        EXPECT_EQ(BlockStash::giving(), outer.get());
+    }
+    EXPECT_EQ(BlockStash::giving(), nullptr);
+    EXPECT_EQ(shared.KeptCount(1), 1u);  // the outer stash went, with b back to the list
+    EXPECT_EQ(alloc.allocate(1), b);
+    alloc.deallocate(b, 1);
+}
+
 }  // namespace
 }  // namespace gw
