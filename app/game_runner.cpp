@@ -308,6 +308,8 @@ bool WindowedRun::Frame(double realSeconds) {
         return options_.screenshotAt && clock.frameCount > 0 && clock.time >= *options_.screenshotAt;
     };
     if (!driver_->Advance(realSeconds, isScreenshotDue)) return false;
+    // Shown only now, so that a CPU rasteriser drew it while the steps ran.
+    ShowDrawnFrame();
     drawer_->Draw(engine_, *window_);
     if (isScreenshotDue()) {
         std::string error;
@@ -315,13 +317,21 @@ bool WindowedRun::Frame(double realSeconds) {
         driver_->End("screenshot");
         return false;
     }
+    window_->Flush();
+    isFrameDrawn_ = true;
+    return true;
+}
+
+void WindowedRun::ShowDrawnFrame() {
+    if (!isFrameDrawn_) return;
     window_->EndFrame();
     drawer_->Presented();
-    return true;
+    isFrameDrawn_ = false;
 }
 
 int WindowedRun::Finish() {
     if (!driver_) return status_;
+    ShowDrawnFrame();
     std::string error;
     // The replay ends where this run did: before the step that did not run.
     if (recorder_ && !recorder_->Close(engine_.clock().frameCount, driver_->endReason(), error) && status_ == 0) {

@@ -36,13 +36,15 @@ public:
     // Opens the window and the renderer; false, with the reason printed, on failure.
     bool Open(const WindowSettings& settings);
     // One displayed frame: events, the fixed steps that `realSeconds` pays
-    // for, drawing, a due screenshot. False once the run is over.
+    // for, showing the frame drawn last time, drawing, a due screenshot.
+    // False once the run is over.
     bool Frame(double realSeconds);
-    // After the last frame: closes the replay and gives the exit status.
+    // After the last frame: shows it, closes the replay and gives the exit status.
     int Finish();
 
 private:
     void Input(ReplayInput in);
+    void ShowDrawnFrame();
 
     Engine& engine_;
     const CommandLine& options_;
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<FrameDrawer> drawer_;
     std::unique_ptr<StepDriver> driver_;
     int status_ = 0;
+    bool isFrameDrawn_ = false;  // drawn and flushed, not yet swapped in
 };
 
 }  // namespace gw

@@ -242,6 +242,8 @@ void Window::BeginFrame(float r, float g, float b) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Window::Flush() { glFlush(); }
+
 void Window::EndFrame() { SDL_GL_SwapWindow(window_); }
 
 std::vector<std::uint8_t> Window::ReadPixels(int x, int y, int width, int height, std::string& error) const {

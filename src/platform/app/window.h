@@ -52,6 +52,10 @@ public:
 
     // Viewport = whole drawable; clears colour (opaque) and depth.
     void BeginFrame(float r, float g, float b);
+    // Hands what was drawn to the driver without waiting for it: a CPU
+    // rasteriser draws it on its threads while the caller goes on with other
+    // work, and EndFrame then has less left to wait for.
+    void Flush();
     // Swaps buffers without waiting for vsync: the caller paces frames.
     void EndFrame();
 

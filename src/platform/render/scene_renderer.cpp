@@ -23,6 +23,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/cpu_rasterizer.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gpu_mesh_cache.h"
 #include "platform/render/line_renderer.h"
@@ -50,6 +51,12 @@ constexpr const char* kNoise = "_Noise";
 constexpr float kBlobMaxHalfSize = 5.0f;
 constexpr float kBlobMaxHeight = 3.0f;
 constexpr int kBlobCorners = 8;
+
+// A CPU rasteriser starts on the draws it has been handed at a flush, on its
+// own threads, while this one goes on with the vertex work of the next ones;
+// unflushed, it rasterises the whole frame only at the swap. Often enough to
+// keep those threads busy, seldom enough that each flush has work to share.
+constexpr int kTrianglesPerFlush = 2048;
 
 // A blob fades out at unit distance from its centre, so its square's corners
 // were all blended and all clear: an octagon just outside the unit circle
@@ -384,9 +391,13 @@ private:
     bool MayOverlap(const DrawOp& op, const Piece& piece) const;
     void BuildTransparentOps(const CameraView& view, const std::vector<Entry>& entries);
     static void PointInstanceAttributes(std::size_t base);
+    void Issued(int triangles);
 
     SceneLighting lighting_;
     RenderStats stats_;
+    // Only on a CPU rasteriser: a tiling GPU would store and reload its tiles at each flush.
+    bool isFlushingEarly_ = false;
+    int trianglesSinceFlush_ = 0;
     std::unique_ptr<GpuMeshCache> meshes_;
     LitProgram lit_;
     BlobProgram blob_;
@@ -436,6 +447,8 @@ bool GlSceneRenderer::Init(std::string& error) {
     blob_.id = lit_.id ? LinkGlProgram(shaders::kBlobVertex, shaders::kBlobFragment, "blob shadow", error) : 0;
     sprite_.id = blob_.id ? LinkGlProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite", error) : 0;
     if (sprite_.id == 0) return false;
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    isFlushingEarly_ = rendererName != nullptr && IsCpuRasterizer(rendererName);
 
     const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     lit_.viewProjection = at(lit_.id, "uViewProjection");
@@ -700,6 +713,9 @@ void GlSceneRenderer::Render(Scene& scene, int width, int height) {
         first = false;
     }
 
+    if (isFlushingEarly_ && trianglesSinceFlush_ > 0) glFlush();
+    trianglesSinceFlush_ = 0;
+
     // Leave GL's defaults for whatever draws next (the UI).
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -748,6 +764,14 @@ void GlSceneRenderer::DrawMeshRun(const GpuMesh& mesh, bool mirrored, std::size_
                             nullptr, static_cast<GLsizei>(count));
     ++stats_.drawCalls;
     stats_.triangles += mesh.triangleCount() * static_cast<int>(count);
+    Issued(mesh.triangleCount() * static_cast<int>(count));
+}
+
+void GlSceneRenderer::Issued(int triangles) {
+    trianglesSinceFlush_ += triangles;
+    if (!isFlushingEarly_ || trianglesSinceFlush_ < kTrianglesPerFlush) return;
+    glFlush();
+    trianglesSinceFlush_ = 0;
 }
 
 void GlSceneRenderer::DrawBlobs(const CameraView& view) {
@@ -793,6 +817,7 @@ void GlSceneRenderer::DrawBlobs(const CameraView& view) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     ++stats_.drawCalls;
     stats_.triangles += (kBlobCorners - 2) * static_cast<int>(blobs_.size());
+    Issued((kBlobCorners - 2) * static_cast<int>(blobs_.size()));
 }
 
 void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
@@ -813,6 +838,7 @@ void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(op.first), static_cast<GLsizei>(op.count));
     stats_.triangles += static_cast<int>(op.count / 3);
     ++stats_.drawCalls;
+    Issued(static_cast<int>(op.count / 3));
 }
 
 Piece GlSceneRenderer::StagePiece(const CameraView& view, const Entry& entry) {

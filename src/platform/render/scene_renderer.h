@@ -24,7 +24,7 @@ struct SceneLighting {
     glm::vec3 lightDirection{0.55f, -0.78f, 0.3f};  // the way the light travels
     Color lightColor{1.0f, 0.96f, 0.88f, 1.0f};
     float lightIntensity = 1.0f;
-    Color ambientSky{0.62f, 0.68f, 0.80f, 1.0f};  // from above
+    Color ambientSky{0.62f, 0.68f, 0.80f, 1.0f};     // from above
     Color ambientGround{0.42f, 0.38f, 0.36f, 1.0f};  // from below
     float ambientIntensity = 0.55f;
     float rimStrength = 0.35f;  // soft edge light facing away from the camera
@@ -68,7 +68,9 @@ public:
     // in increasing Camera::depth, into the current framebuffer of width x
     // height pixels; each camera draws the objects on the layers of its mask.
     // The first camera clears to its background colour, later ones clear depth
-    // only. Call after Window::BeginFrame.
+    // only. Call after Window::BeginFrame. On a CPU rasteriser it flushes
+    // every couple of thousand triangles and at the end, so that pixels are
+    // filled while the caller goes on.
     virtual void Render(Scene& scene, int width, int height) = 0;
     virtual RenderStats stats() const = 0;  // of the last Render
 
