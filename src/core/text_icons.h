@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
+#include <initializer_list>
 #include <string_view>
 
 namespace gw::text_icon {
@@ -17,9 +17,14 @@ inline constexpr const char* kDamage = "<sprite index=3>";
 // "<icon>+<amount>", written into `out` and cut short rather than overrun:
 // floating texts come with every kill and heal, so they are made off the heap.
 template <std::size_t N>
-std::string_view Gain(char (&out)[N], const char* icon, std::string_view amount) {
-    const int written = std::snprintf(out, N, "%s+%.*s", icon, static_cast<int>(amount.size()), amount.data());
-    return {out, written < 0 ? 0 : std::min(static_cast<std::size_t>(written), N - 1)};
+std::string_view Gain(char (&out)[N], std::string_view icon, std::string_view amount) {
+    std::size_t used = 0;
+    for (const std::string_view part : {icon, std::string_view("+"), amount}) {
+        const std::size_t taken = std::min(part.size(), N - used);
+        std::copy_n(part.data(), taken, out + used);
+        used += taken;
+    }
+    return {out, used};
 }
 
 }  // namespace gw::text_icon

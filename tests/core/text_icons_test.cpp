@@ -13,7 +13,7 @@ TEST(GainText, IconPlusAmountAndCutShortRatherThanOverrun) {
     EXPECT_EQ(text_icon::Gain(roomy, text_icon::kCoin, "15"), "<sprite index=1>+15");
     EXPECT_EQ(text_icon::Gain(roomy, text_icon::kHeart, ""), "<sprite index=2>+");
     char tight[8];
-    EXPECT_EQ(text_icon::Gain(tight, text_icon::kCoin, "15"), "<sprite");  // seven and the terminator
+    EXPECT_EQ(text_icon::Gain(tight, text_icon::kCoin, "15"), "<sprite ");
     const std::string amount = "2.5";
     char again[40];
     const std::string_view text = text_icon::Gain(again, text_icon::kEnergy, amount);
