@@ -30,8 +30,12 @@ void LevelController::Inject(const Container& container) {
     playfieldController = container.Resolve<PlayfieldController>();
 }
 
-void LevelController::PrewarmEnemies() {
-    for (const WaveUnitCount& kind : currentLevel->LikelyMostUnits()) {
+void LevelController::Awake() {
+    if (!levels.empty() && levels[0]) PrewarmEnemies(*levels[0]);
+}
+
+void LevelController::PrewarmEnemies(const LevelModel& level) {
+    for (const WaveUnitCount& kind : level.LikelyMostUnits()) {
         if (const Template* recipe = GetEnemyByTitle(kind.unitTitle)) {
             scene().Prewarm(*recipe, static_cast<std::size_t>(kind.count));
         }
@@ -44,8 +48,6 @@ void LevelController::StartrLevel() {
     GameController& game = *gameController;
     game.OnLevelStartEventHandler.Raise();
     if (PlayfieldController* playfield = playfieldController.Get()) playfield->GenerateCircularGrid();
-    // After the board: its gears take some of the same kinds of blocks the enemies' spares leave.
-    PrewarmEnemies();
     currentWave = &currentLevel->waves[static_cast<std::size_t>(currentLevelWave)];
     gw::GameModel& record = GameController::GameModel();
     record.currentlevelCoins = 0;

@@ -38,6 +38,8 @@ public:
     Handle<PlayfieldController> playfieldController;
 
     void Inject(const Container& container) override;
+    // Readies room for the level's enemies while it loads, so that spawning takes no fresh memory.
+    void Awake() override;
     void Start() override { StartrLevel(); }
 
     void StartrLevel();
@@ -50,8 +52,7 @@ public:
     const Template* GetEnemyByTitle(const std::string& title) const;
 
 private:
-    // Readies room for the level's enemies as it starts, so that spawning takes no fresh memory.
-    void PrewarmEnemies();
+    void PrewarmEnemies(const LevelModel& level);
     Routine GenerateCurrentWaveEnemies();
 };
 
