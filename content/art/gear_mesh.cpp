@@ -372,6 +372,8 @@ std::shared_ptr<Mesh> BuildGearMesh(const GearShape& shape) {
     }
 
     AddSymbol(writer, shape, hubTopRadius);
+    // Smooth walls and stitched rings repeat vertices edge by edge.
+    WeldEqualVertices(*mesh);
     return mesh;
 }
 

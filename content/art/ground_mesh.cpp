@@ -30,11 +30,24 @@ float Speckle(std::uint32_t n) {
     return static_cast<float>(h & 0xffffu) / 32767.5f - 1.0f;
 }
 
+void AddRings(std::vector<float>& radii, float from, float to, float step) {
+    for (float r = from; r < to - 1e-4f; r += step) radii.push_back(r);
+}
+
+// Rings only as close as the colours change: the worn track's soft bump needs
+// quarter steps, the mottle and the fade to grass half steps, the far grass
+// (mostly fog) few; every ring costs a full circle of vertices each frame.
 std::vector<float> RingRadii(const GroundShape& shape) {
     std::vector<float> radii;
-    for (float r = 0.25f; r < shape.arenaRadius + 2.0f; r += 0.25f) radii.push_back(r);
-    for (float r = shape.arenaRadius + 2.0f; r < 12.0f; r += 0.5f) radii.push_back(r);
-    for (float r = 12.0f; r < shape.radius; r += 2.0f) radii.push_back(r);
+    constexpr float kQuarter = 0.25f;
+    const float trackReach = kQuarter * std::ceil(shape.trackWidth * 0.5f / kQuarter);
+    const float trackFrom = shape.trackRadius - trackReach;  // a ring on the track's middle
+    const float trackTo = shape.trackRadius + trackReach;
+    AddRings(radii, 0.5f, trackFrom, 0.5f);
+    AddRings(radii, trackFrom, trackTo, kQuarter);
+    AddRings(radii, trackTo, shape.arenaRadius + 2.0f, 0.5f);
+    AddRings(radii, shape.arenaRadius + 2.0f, 12.0f, 1.0f);
+    AddRings(radii, 12.0f, shape.radius, 3.0f);
     const float inner = shape.arenaRadius - kBorderWidth;
     radii.insert(radii.end(), {inner - kEdge, inner, shape.arenaRadius, shape.arenaRadius + kEdge, shape.radius});
     std::sort(radii.begin(), radii.end());

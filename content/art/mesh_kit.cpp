@@ -2,9 +2,11 @@
 #include "content/art/mesh_kit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <span>
 #include <utility>
@@ -256,6 +258,35 @@ void BlockCorners(const BlockShape& shape, glm::vec3 (&corners)[8]) {
                                -pitched.x * std::sin(yaw) + pitched.z * std::cos(yaw));
         p = turned + shape.base;
     }
+}
+
+void WeldEqualVertices(Mesh& mesh) {
+    const bool hasColors = !mesh.colors.empty();
+    const bool hasUvs = !mesh.uvs.empty();
+    std::map<std::array<float, 12>, std::uint32_t> kept;
+    std::vector<std::uint32_t> remap(mesh.vertices.size());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const glm::vec3 p = mesh.vertices[i];
+        const glm::vec3 n = mesh.normals[i];
+        const Color c = hasColors ? mesh.colors[i] : Color{};
+        const glm::vec2 uv = hasUvs ? mesh.uvs[i] : glm::vec2(0.0f);
+        const std::array<float, 12> key{p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
+        const auto [it, isNew] = kept.try_emplace(key, static_cast<std::uint32_t>(count));
+        remap[i] = it->second;
+        if (!isNew) continue;
+        mesh.vertices[count] = p;
+        mesh.normals[count] = n;
+        if (hasColors) mesh.colors[count] = c;
+        if (hasUvs) mesh.uvs[count] = uv;
+        ++count;
+    }
+    mesh.vertices.resize(count);
+    mesh.normals.resize(count);
+    if (hasColors) mesh.colors.resize(count);
+    if (hasUvs) mesh.uvs.resize(count);
+    for (std::uint32_t& index : mesh.indices) index = remap[index];
+    mesh.MarkChanged();
 }
 
 }  // namespace gw

@@ -71,4 +71,9 @@ struct BlockShape {
 };
 void BlockCorners(const BlockShape& shape, glm::vec3 (&corners)[8]);
 
+// Merges vertices that agree in every array (position, normal, colour, uv)
+// into the first of them; the kept vertices and the triangles stay in their
+// order, so the mesh draws exactly as before with fewer vertices to shade.
+void WeldEqualVertices(Mesh& mesh);
+
 }  // namespace gw

@@ -1,6 +1,7 @@
 // The window on SDL2 with an OpenGL ES 3.0 context (libepoxy on the desktop, WebGL 2 in the browser).
 #include "platform/app/window.h"
 
+#include "platform/render/cpu_rasterizer.h"
 #include "platform/render/gl_api.h"
 
 #include <SDL.h>
@@ -97,6 +98,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     // screen awake; the environment can still override these.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+
+    // Read only by Mesa's software rasteriser, when it starts; a value already set wins.
+    const std::string rasterizerThreads = std::to_string(SoftwareRasterizerThreads(SDL_GetCPUCount()));
+    SDL_setenv("LP_NUM_THREADS", rasterizerThreads.c_str(), 0);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SdlError("SDL_InitSubSystem(SDL_INIT_VIDEO)");

@@ -18,4 +18,6 @@ bool IsCpuRasterizer(std::string_view rendererName) {
     });
 }
 
+int SoftwareRasterizerThreads(int cores) { return std::clamp(cores, 1, 8); }
+
 }  // namespace gw

@@ -33,5 +33,24 @@ INSTANTIATE_TEST_SUITE_P(
                     // A name cut short of the driver's, or an empty one.
                     RendererCase{"llvmpip", false}, RendererCase{"pipe", false}, RendererCase{"", false}));
 
+struct ThreadsCase {
+    int cores;
+    int threads;
+};
+
+void PrintTo(const ThreadsCase& c, std::ostream* os) { *os << c.cores << " cores"; }
+
+class SoftwareRasterizerThreadCount : public testing::TestWithParam<ThreadsCase> {};
+
+TEST_P(SoftwareRasterizerThreadCount, OnePerCoreUpToEight) {
+    EXPECT_EQ(SoftwareRasterizerThreads(GetParam().cores), GetParam().threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, SoftwareRasterizerThreadCount,
+                         testing::Values(ThreadsCase{1, 1}, ThreadsCase{4, 4}, ThreadsCase{7, 7}, ThreadsCase{8, 8},
+                                         ThreadsCase{9, 8}, ThreadsCase{15, 8}, ThreadsCase{64, 8},
+                                         // SDL's count when it cannot tell.
+                                         ThreadsCase{0, 1}));
+
 }  // namespace
 }  // namespace gw
