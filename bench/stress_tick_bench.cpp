@@ -121,7 +121,7 @@ void BM_StressTick(benchmark::State& state) {
 // The wave coming out one enemy a frame; then the fight with about 300 in.
 BENCHMARK(BM_StressTick)
     ->ArgNames({"from", "ticks"})
-    ->Args({0, 300})
+    ->Args({2, 300})
     ->Args({300, 300})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

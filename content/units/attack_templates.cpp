@@ -120,6 +120,7 @@ void AddAreaGlow(Scene& scene, GameObject& root, AreaAttack& area) {
 AttackAssets RegisterAttackAssets(TemplateLibrary& library, LayerMask gears, LayerMask enemies, UnitSounds sounds) {
     AttackAssets assets;
     assets.sounds = std::move(sounds);
+    ShotMesh();  // made with the content rather than when the first shot is fired
     const Template& spark = Burst(library, "Effects/Spark", {1.0f, 0.95f, 0.6f, 1.0f}, {1.0f, 0.5f, 0.1f, 0.0f}, 10);
     assets.healEffect = &Burst(library, "Effects/Heal", {0.4f, 1.0f, 0.5f, 1.0f}, {0.2f, 0.8f, 0.3f, 0.0f}, 14);
     assets.energyEffect = &Burst(library, "Effects/Energy", {0.5f, 0.8f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, 14);

@@ -22,6 +22,11 @@
 #include "units/game_unit_model.h"
 
 namespace gw {
+namespace {
+
+constexpr std::size_t kColliderMargin = 64;
+
+}  // namespace
 
 void LevelController::Inject(const Container& container) {
     baseView = container.Resolve<BaseView>();
@@ -35,11 +40,15 @@ void LevelController::Awake() {
 }
 
 void LevelController::PrewarmEnemies(const LevelModel& level) {
+    std::size_t readied = 0;
     for (const WaveUnitCount& kind : level.LikelyMostUnits()) {
         if (const Template* recipe = GetEnemyByTitle(kind.unitTitle)) {
             scene().Prewarm(*recipe, static_cast<std::size_t>(kind.count));
+            readied += static_cast<std::size_t>(kind.count);
         }
     }
+    // An enemy is one collider; the shots in flight and the ring's spare room ride in the margin.
+    Physics::ReserveColliders(scene(), readied + kColliderMargin);
 }
 
 void LevelController::StartrLevel() {

@@ -105,15 +105,14 @@ Routine MotivationWordsController::CreateWord(std::string word, Handle<RectTrans
         co_await WaitSeconds{config.appearanceRate};
     }
     co_await WaitSeconds{kPassGap};
-    StartRoutine(RemoveWord(wordLetters_, std::move(OnComplete)));
+    StartRoutine(RemoveWord(std::move(OnComplete)));
 }
 
 // The rise is in the row's own canvas units, from where the letter sits.
-Routine MotivationWordsController::RemoveWord(std::vector<Handle<WordLetterController>> wordLetters,
-                                              std::function<void()> OnComplete) {
+Routine MotivationWordsController::RemoveWord(std::function<void()> OnComplete) {
     const AnimationsConfig config = *animationsConfig;
     const float half = config.bounceDuration * 0.5f;
-    for (const Handle<WordLetterController>& handle : wordLetters) {
+    for (const Handle<WordLetterController>& handle : wordLetters_) {
         if (WordLetterController* letter = handle.Get()) {
             letter->Fade(0.0f, half);
             if (RectTransform* rect = letter->rectTransform.Get()) {
@@ -125,7 +124,7 @@ Routine MotivationWordsController::RemoveWord(std::vector<Handle<WordLetterContr
         co_await WaitSeconds{config.appearanceRate * 0.5f};
     }
     co_await WaitSeconds{config.bounceDuration};
-    for (const Handle<WordLetterController>& handle : wordLetters) {
+    for (const Handle<WordLetterController>& handle : wordLetters_) {
         if (WordLetterController* letter = handle.Get()) {
             letter->transform().SetLocalScale({1.0f, 1.0f, 1.0f});
             ObjectPool::ReturnToPool(letter->gameObject());

@@ -54,7 +54,8 @@ public:
 
 private:
     void ShowMotivationalText();
-    Routine RemoveWord(std::vector<Handle<WordLetterController>> wordLetters, std::function<void()> OnComplete);
+    // Fades out and gives back the letters of the word shown; a new word waits for it to finish.
+    Routine RemoveWord(std::function<void()> OnComplete);
 
     std::vector<Handle<WordLetterController>> wordLetters_;
     Subscription kills_;

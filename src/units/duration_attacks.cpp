@@ -12,6 +12,12 @@
 
 namespace gw {
 
+// The effect's parts are looked up again at each attack; finding them once here gives their list its room
+// while the ring is built rather than at a gear's first attack.
+void AreaAttack::Awake() {
+    if (ParticleSystem* particles = effect.Get()) particles->gameObject().GetComponentsInChildren(effectParts_, true);
+}
+
 void AreaAttack::Attack() {
     AttackBase::Attack();
     StopAllRoutines();

@@ -19,6 +19,7 @@ class AreaAttack : public AttackBase {
 public:
     Handle<ParticleSystem> effect;  // content; may be empty
 
+    void Awake() override;
     void Attack() override;
     const char* kind() const override { return "area"; }
 

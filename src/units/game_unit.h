@@ -32,13 +32,18 @@ public:
     // the start, in a block a gone unit left.
     std::vector<Handle<GameUnit>, KeptBlockAllocator<Handle<GameUnit>>> detectedEnemies;
     Handle<Animator> animator;
-    std::vector<Handle<Multiplier>> multipliersList;
+    // The multiplier gears boosting this one; room for the ring's usual few from the start.
+    std::vector<Handle<Multiplier>, KeptBlockAllocator<Handle<Multiplier>>> multipliersList;
     float currentHP = 0.0f;
     int id = 0;  // the scene's number for this unit, for the event log
 
     static constexpr std::size_t kDetectedRoom = 40;
+    static constexpr std::size_t kMultiplierRoom = 8;
 
-    GameUnit() { detectedEnemies.reserve(kDetectedRoom); }
+    GameUnit() {
+        detectedEnemies.reserve(kDetectedRoom);
+        multipliersList.reserve(kMultiplierRoom);
+    }
     void Awake() override;
     void Start() override;
 

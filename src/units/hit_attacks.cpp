@@ -27,6 +27,13 @@ Routine WindUpAttack::StrikeAfterWindUp(Handle<GameUnit> target) {
 
 void MeleeAtack::Strike(GameUnit& target) { target.ReceiveDamage(gameUnit->charachterModel->attack); }
 
+// A gear readies shots while the ring is built, so that its first volleys take no fresh memory mid-wave.
+// Enemies do not: they spawn during the wave, when building spares would be the cost it avoids.
+void RangeAttack::Awake() {
+    const GameUnit* unit = gameObject().GetComponent<GameUnit>();
+    if (projectile && unit && unit->unitType == UnitType::Gear) scene().Prewarm(*projectile, kShotsReadied);
+}
+
 void RangeAttack::Strike(GameUnit& target) {
     if (!projectile) return;
     const GameObject* start = projectileStartPos.Get();

@@ -1,6 +1,8 @@
 // Attacks that wind up and then strike once: a melee hit or a projectile shot.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/flow/routine.h"
 #include "platform/scene/object.h"
 #include "units/attack_base.h"
@@ -34,13 +36,17 @@ protected:
 
 class RangeAttack : public WindUpAttack {
 public:
-    const Template* projectile = nullptr;  // content: carries a ProjectileBase
+    const Template* projectile = nullptr;   // content: carries a ProjectileBase
     Handle<GameObject> projectileStartPos;  // content; the unit itself when empty
 
+    void Awake() override;
     const char* kind() const override { return "range"; }
 
 protected:
     void Strike(GameUnit& target) override;
+
+private:
+    static constexpr std::size_t kShotsReadied = 12;  // more than the ring of the stress level has in flight
 };
 
 }  // namespace gw

@@ -26,6 +26,12 @@ void MagnetLaserEffectView::Start() {
     Laser = line;
     // The texture scales are set on the line's own material.
     if (line && !line->material) line->material = std::make_shared<Material>("Unlit");
+    if (line) {
+        // The first beam then neither adds properties to the material nor grows the point list.
+        line->material->SetTextureScale("_MainTex", {Length.x, Length.y});
+        line->material->SetTextureScale("_Noise", {Length.z, Length.w});
+        line->points.reserve(2);
+    }
     Effects = EffectsOf(gameObject());
     if (GameObject* hit = HitEffect.Get()) Hit = EffectsOf(*hit);
     DisablePrepare();

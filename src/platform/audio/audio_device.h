@@ -1,6 +1,7 @@
 // The engine's sound output: channels that play clips, behind a backend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,7 +34,7 @@ struct AudioChannelState {
 // changes between frames only through calls made on the device.
 class AudioDevice {
 public:
-    AudioDevice() = default;
+    AudioDevice() { finished_.reserve(kFinishedRoom); }
     virtual ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -90,7 +91,8 @@ private:
     static void Recount(Channel& channel);
 
     std::map<AudioChannel, Channel> channels_;
-    std::vector<VoiceId> finished_;  // scratch for Update
+    static constexpr std::size_t kFinishedRoom = 64;  // a busy frame's ended voices, without growing
+    std::vector<VoiceId> finished_;                   // scratch for Update
     AudioChannel nextChannel_ = 1;
     VoiceId nextVoice_ = 1;
     double time_ = 0.0;

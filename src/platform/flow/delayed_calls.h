@@ -14,6 +14,8 @@ class Component;
 
 class DelayedCalls {
 public:
+    // Room for many pending calls from the start: a big wave's kills each ask for one.
+    DelayedCalls() { calls_.reserve(kStartRoom); }
     void Add(const Component& owner, std::string_view name, double dueTime, std::int64_t frame,
              std::function<void()> fn);
     void Cancel(const Component& owner, const std::string_view* name);  // all of the owner's when name is null
@@ -23,6 +25,7 @@ public:
     std::size_t Count() const { return calls_.size(); }
 
 private:
+    static constexpr std::size_t kStartRoom = 256;
     struct Call {
         const Component* owner;
         std::string_view name;  // in names_

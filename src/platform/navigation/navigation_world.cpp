@@ -26,13 +26,13 @@ namespace {
 
 static_assert(sizeof(dtPolyRef) == 4, "the ground is built for 32-bit polygon refs");
 
-constexpr unsigned short kWalkable = 1;     // zero-flag polygons are skipped by every query
+constexpr unsigned short kWalkable = 1;      // zero-flag polygons are skipped by every query
 constexpr unsigned short kGridUnits = 1000;  // Detour stores vertices as integers on a grid
 constexpr unsigned short kNoNeighbour = 0xffff;
 constexpr float kAgentHeight = 2.0f;
 constexpr float kSeparationWeight = 2.0f;
-constexpr float kFacingSpeed = 0.1f;      // m/s; slower than this keeps the last facing
-constexpr float kMovedEpsilon = 1e-4f;    // m; float noise from parent transforms is below this
+constexpr float kFacingSpeed = 0.1f;       // m/s; slower than this keeps the last facing
+constexpr float kMovedEpsilon = 1e-4f;     // m; float noise from parent transforms is below this
 constexpr float kArriveTolerance = 0.05f;  // the crowd only creeps up on an exact target
 
 struct MeshDeleter {
@@ -48,8 +48,7 @@ std::unique_ptr<dtNavMesh, MeshDeleter> BuildGround(float halfSize) {
     // Corners A(-h, -h), B(h, -h), C(h, h), D(-h, h) as (x, y, z) grid steps from the minimum corner.
     const unsigned short verts[] = {0, 0, 0, n, 0, 0, n, 0, n, 0, 0, n};
     // Per triangle: its corners (A D C, A C B), then the triangle across each edge.
-    const unsigned short polys[] = {0, 3, 2, kNoNeighbour, kNoNeighbour, 1,
-                                    0, 2, 1, 0,            kNoNeighbour, kNoNeighbour};
+    const unsigned short polys[] = {0, 3, 2, kNoNeighbour, kNoNeighbour, 1, 0, 2, 1, 0, kNoNeighbour, kNoNeighbour};
     const unsigned short flags[] = {kWalkable, kWalkable};
     const unsigned char areas[] = {0, 0};
 
@@ -96,8 +95,7 @@ struct NavigationWorld::Crowd {
 
     // Outside points go to the nearest edge point first: the mesh is the square itself.
     dtPolyRef Snap(glm::vec3 point, float out[3]) const {
-        const float in[3] = {std::clamp(point.x, -halfSize, halfSize), 0.0f,
-                             std::clamp(point.z, -halfSize, halfSize)};
+        const float in[3] = {std::clamp(point.x, -halfSize, halfSize), 0.0f, std::clamp(point.z, -halfSize, halfSize)};
         const float extents[3] = {0.5f, 2.0f, 0.5f};
         dtPolyRef ref = 0;
         const dtNavMeshQuery* query = crowd->getNavMeshQuery();
@@ -132,7 +130,10 @@ struct NavigationWorld::Crowd {
     }
 };
 
-NavigationWorld::NavigationWorld(Scene& scene) : scene_(scene) {}
+// Room for a full crowd from the start, not a step at a time as a wave walks in.
+NavigationWorld::NavigationWorld(Scene& scene) : scene_(scene) {
+    agents_.reserve(static_cast<std::size_t>(std::max(settings_.maxAgents, 1)));
+}
 
 NavigationWorld::~NavigationWorld() {
     // Agents normally leave before the scene drops its systems; do not leave them dangling if not.
@@ -228,7 +229,7 @@ bool NavigationWorld::Place(NavMeshAgent& agent) {
         if (!warnedFull_) {
             warnedFull_ = true;
             scene_.services().log().Warning("navigation: the crowd is full (" + std::to_string(settings_.maxAgents) +
-                                          " agents); new agents wait for a place");
+                                            " agents); new agents wait for a place");
         }
         return false;
     }

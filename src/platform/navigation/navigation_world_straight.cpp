@@ -41,7 +41,10 @@ struct NavigationWorld::Crowd {
     }
 };
 
-NavigationWorld::NavigationWorld(Scene& scene) : scene_(scene) {}
+// Room for a full crowd from the start, not a step at a time as a wave walks in.
+NavigationWorld::NavigationWorld(Scene& scene) : scene_(scene) {
+    agents_.reserve(static_cast<std::size_t>(std::max(settings_.maxAgents, 1)));
+}
 
 NavigationWorld::~NavigationWorld() {
     for (NavMeshAgent* agent : agents_) {

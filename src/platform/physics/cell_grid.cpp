@@ -58,6 +58,7 @@ std::uint32_t CellGrid::TakeBlock(std::uint32_t capacity) {
         return start;
     }
     const auto start = static_cast<std::uint32_t>(pool_.size());
+    if (pool_.capacity() == 0) pool_.reserve(kFirstPoolRoom);
     pool_.resize(pool_.size() + capacity);
     return start;
 }
@@ -82,8 +83,9 @@ bool CellGrid::Fit(const CellRange& cells) {
                   std::max(window_.z1, cells.z1)};
     }
     // Widths are kept far from int overflow: colliders beyond the grid's reach never come here.
-    const int spareX = std::max(8, (needed.x1 - needed.x0 + 1) / 2);
-    const int spareZ = std::max(8, (needed.z1 - needed.z0 + 1) / 2);
+    const int least = window_.Empty() ? kFirstSpare : 8;
+    const int spareX = std::max(least, (needed.x1 - needed.x0 + 1) / 2);
+    const int spareZ = std::max(least, (needed.z1 - needed.z0 + 1) / 2);
     CellRange grown = needed;
     if (window_.Empty() || cells.x0 < window_.x0) grown.x0 -= spareX;
     if (window_.Empty() || cells.x1 > window_.x1) grown.x1 += spareX;

@@ -71,6 +71,10 @@ private:
         std::uint32_t capacity = 0;  // 0: no block
     };
     static constexpr std::uint32_t kFirstCapacity = 4;
+    // The first window reaches this many cells out on each side (64 units), and the block pool starts
+    // with this much room: a crowd of a few hundred then fits without growing either mid-play.
+    static constexpr int kFirstSpare = 32;
+    static constexpr std::size_t kFirstPoolRoom = std::size_t{1} << 14;
 
     template <class Visit>
     void VisitCell(const Cell& cell, Visit& visit) const {

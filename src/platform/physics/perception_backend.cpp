@@ -185,6 +185,13 @@ struct Wedge {
 
 class PerceptionBackend final : public PhysicsBackend {
 public:
+    void Reserve(std::uint32_t slots) override {
+        bodies_.reserve(slots);
+        probes_.reserve(slots);
+        groups_.reserve(slots);
+        marks_.reserve(slots);
+        fan_.Reserve(bodies_.capacity());
+    }
     void Insert(std::uint32_t slot, const WorldShape& shape) override {
         if (slot >= bodies_.size()) {
             bodies_.resize(slot + 1);

@@ -20,6 +20,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Scene& scene, const Ray& ray, float 
     return PhysicsWorld::Of(scene).RaycastAll(ray, maxDistance, mask, includeTriggers);
 }
 
+void Physics::ReserveColliders(Scene& scene, std::size_t more) { PhysicsWorld::Of(scene).ReserveMore(more); }
+
 void Physics::OverlapSphere(Scene& scene, glm::vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                             bool includeTriggers) {
     PhysicsWorld::Of(scene).OverlapSphere(center, radius, mask, includeTriggers, out);

@@ -1,6 +1,7 @@
 // Physics queries for game code: sphere overlaps, rays, and the ground plane.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
                               bool includeTriggers = false);
     static void RaycastAll(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask,
                            std::vector<RaycastHit>& out, bool includeTriggers = false);
+
+    // Room for `more` colliders than there are now, taken at once while a level loads rather than as its
+    // crowd comes in.
+    static void ReserveColliders(Scene& scene, std::size_t more);
 
     // The ground is no collider: where the ray meets the plane y = height, if
     // it does in front of the origin.

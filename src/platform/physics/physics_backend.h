@@ -47,6 +47,8 @@ class PhysicsBackend {
 public:
     virtual ~PhysicsBackend() = default;
 
+    // Room for slots below `slots` before they are inserted.
+    virtual void Reserve(std::uint32_t /*slots*/) {}
     virtual void Insert(std::uint32_t slot, const WorldShape& shape) = 0;
     virtual void Update(std::uint32_t slot, const WorldShape& shape) = 0;
     virtual void Erase(std::uint32_t slot) = 0;

@@ -84,6 +84,20 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
+void PhysicsWorld::ReserveMore(std::size_t more) {
+    const std::size_t slots = entries_.size() + (more > freeSlots_.size() ? more - freeSlots_.size() : 0);
+    if (slots <= entries_.capacity()) return;
+    entries_.reserve(slots);
+    freeSlots_.reserve(slots);
+    backend_->Reserve(static_cast<std::uint32_t>(slots));
+    // The contact pass's lists, for about one contact per collider.
+    for (auto* list : {&touching_, &stillTouching_}) list->reserve(slots);
+    triggers_.reserve(slots);
+    pairs_.reserve(slots);
+    contacts_.reserve(slots);
+    entered_.reserve(slots);
+}
+
 void PhysicsWorld::Add(Collider& collider) {
     if (collider.world_) return;
     std::uint32_t slot;

@@ -53,6 +53,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void BeforeUpdate() override;
+    // Room for `more` colliders beyond those in now, taken at once: a crowd that arrives later then finds it.
+    void ReserveMore(std::size_t more);
 
     // Colliders in creation order. The forms with `out` replace its contents
     // and keep its storage, so a caller that reuses it allocates nothing.

@@ -129,7 +129,9 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (const auto& c : components_) {
+            if (auto* t = TypeCast<T>(c.get()); t && !c->destroying_) out.push_back(t);
+        }
         for (std::size_t i = 0; i < transform_.childCount(); ++i) {
             transform_.GetChild(i).gameObject().CollectInChildren<T>(out, includeInactive);
         }

@@ -27,7 +27,11 @@ Scene::Scene(Services& services, int index, std::string name, bool prototypeStor
       routines_(std::make_unique<RoutineScheduler>()),
       delayedCalls_(std::make_unique<DelayedCalls>()),
       tweens_(std::make_unique<TweenManager>(services.clock())),
-      pools_(std::make_unique<PoolRegistry>(*this)) {}
+      pools_(std::make_unique<PoolRegistry>(*this)) {
+    pendingStart_.reserve(kQueueRoom);
+    destroyObjects_.reserve(kQueueRoom);
+    destroyComponents_.reserve(kQueueRoom);
+}
 
 Scene::~Scene() {
     closing_ = true;

@@ -151,8 +151,11 @@ private:
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
     bool needsCompact_ = false;
-    ScratchBuffers<Handle<Component>> componentScratch_;
-    ScratchBuffers<Handle<GameObject>> objectScratch_;
+    // The start and destroy queues swap storage with these each frame; all start with room for a busy
+    // frame's worth, so a wave's first big one takes no fresh memory.
+    static constexpr std::size_t kQueueRoom = 256;
+    ScratchBuffers<Handle<Component>> componentScratch_{kQueueRoom};
+    ScratchBuffers<Handle<GameObject>> objectScratch_{kQueueRoom};
     ScratchBuffers<Component*> liveScratch_;
     ScratchBuffers<Transform*> childScratch_;
     std::unique_ptr<Container> container_;

@@ -28,6 +28,10 @@ public:
         std::vector<T>& list_;
     };
 
+    ScratchBuffers() = default;
+    // The outermost list starts with `room`, for lists that trade storage with it.
+    explicit ScratchBuffers(std::size_t room) { buffers_.emplace_back().reserve(room); }
+
     Lease Take() {
         if (depth_ == buffers_.size()) buffers_.emplace_back();
         return Lease(*this);

@@ -57,5 +57,17 @@ TEST(FramePool, WarmedUpTakesMakeNoNewBlocksAndLargeFramesBypassThePool) {
     EXPECT_EQ(frame_pool::BlocksMade(), made);
 }
 
+TEST(FramePool, NewBlocksAreCutFromFewHeapChunks) {
+    // Five hundred new frames of a size no other test uses fit in one chunk: at most two heap allocations.
+    constexpr std::size_t kSize = 448;
+    const std::size_t chunks = frame_pool::ChunksMade();
+    const std::size_t made = frame_pool::BlocksMade();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 500; ++i) blocks.push_back(frame_pool::Take(kSize));
+    EXPECT_EQ(frame_pool::BlocksMade(), made + blocks.size());
+    EXPECT_LE(frame_pool::ChunksMade(), chunks + 2);
+    for (void* block : blocks) frame_pool::Give(block, kSize);
+}
+
 }  // namespace
 }  // namespace gw
