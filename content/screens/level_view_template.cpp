@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/ui_builder.h"
+#include "core/text_icons.h"
 #include "platform/app/services.h"
 #include "platform/inject/template.h"
 #include "platform/render/camera.h"
@@ -79,6 +80,8 @@ void RegisterLevelViewTemplates(TemplateLibrary& library) {
                          [name = std::string(kind.name), color](Scene& scene, Transform* parent) -> GameObject& {
                              Text& label = HudLabel(scene, "FloatingText" + name, parent, "", 56, {520, 90}, {0, 0},
                                                     TextAlignment::Center, color);
+                             // A pooled label shows gain after gain: its text never needs to grow.
+                             label.text.reserve(text_icon::kGainRoom);
                              return label.gameObject();
                          });
     }

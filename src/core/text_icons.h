@@ -14,6 +14,10 @@ inline constexpr const char* kCoin = "<sprite index=1>";
 inline constexpr const char* kHeart = "<sprite index=2>";
 inline constexpr const char* kDamage = "<sprite index=3>";
 
+// Enough for any icon, the sign and an amount: the buffers gains are written into, and floating labels'
+// text from the start.
+inline constexpr std::size_t kGainRoom = 40;
+
 // "<icon>+<amount>", written into `out` and cut short rather than overrun:
 // floating texts come with every kill and heal, so they are made off the heap.
 template <std::size_t N>

@@ -90,7 +90,7 @@ void UnitDeath::DestroyGameObject() {
     if (unit && unit->unitType == UnitType::Enemy) {
         if (GameController* game = gameController.Get()) {
             const int coins = unit->charachterModel ? unit->charachterModel->coinsToGive : 0;
-            char text[40];
+            char text[text_icon::kGainRoom];
             game->CreateFloatingText(position + glm::vec3(0.0f, 1.0f, 0.0f),
                                      text_icon::Gain(text, text_icon::kCoin, std::to_string(coins)), ColorType::Yellow);
         }

@@ -52,7 +52,7 @@ void Healer::Attack() {
         const glm::vec3 above = unit->transform().position() + kUp;
         PlaceEffect(scene(), healEffect, above);
         if (GameController* game = gameController.Get()) {
-            char text[40];
+            char text[text_icon::kGainRoom];
             game->CreateFloatingText(above, text_icon::Gain(text, text_icon::kHeart, PlainNumber(heal)),
                                      ColorType::Green);
         }
@@ -67,7 +67,7 @@ void EnergyGenerator::Attack() {
     const glm::vec3 above = transform().position() + kUp;
     PlaceEffect(scene(), energyEffect, above);
     if (GameController* game = gameController.Get()) {
-        char text[40];
+        char text[text_icon::kGainRoom];
         game->CreateFloatingText(above,
                                  text_icon::Gain(text, text_icon::kEnergy, PlainNumber(self.charachterModel->attack)),
                                  ColorType::White);
