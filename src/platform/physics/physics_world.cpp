@@ -90,6 +90,7 @@ void PhysicsWorld::ReserveMore(std::size_t more) {
     entries_.reserve(slots);
     freeSlots_.reserve(slots);
     backend_->Reserve(static_cast<std::uint32_t>(slots));
+    hits_.reserve(slots);  // a search fan's hits, a few per ray
     // The contact pass's lists, for about one contact per collider.
     for (auto* list : {&touching_, &stillTouching_}) list->reserve(slots);
     triggers_.reserve(slots);
