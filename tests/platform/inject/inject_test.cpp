@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -468,6 +469,7 @@ struct WarmCase {
     const char* label;
     WarmedBy by;
 };
+void PrintTo(const WarmCase& c, std::ostream* os) { *os << c.label; }
 
 class WarmDuringLoad : public WarmPoolTest, public testing::WithParamInterface<WarmCase> {};
 
