@@ -154,7 +154,7 @@ void BuildLevelScene(Scene& scene, const PlayedLevel& played) {
     sfxChannel.SetVolume(0.8f);
     sfxChannel.SetPlayOnAwake(false);
 
-    // Wakes last: its effects update after the scene's own objects, as when made in play.
+    // Fills the pools when the scene wakes; each instance wakes and joins the update order at its first use.
     PoolWarmer& warmer = scene.CreateObject("PoolWarmer").AddComponent<PoolWarmer>();
     for (const WarmPool& pool : kWarmPools) warmer.pools.push_back({library.Find(pool.path), pool.count});
 }
