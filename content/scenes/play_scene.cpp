@@ -1,6 +1,7 @@
 // A play scene: the game core's controllers, cameras and audio channels.
 #include "content/scenes/scenes.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "levels/wave_model.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
+#include "platform/inject/pool_warmer.h"
 #include "platform/inject/template.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -45,6 +47,23 @@
 namespace gw {
 
 namespace {
+
+// Pooled effects made while a level loads. The counts are the most seen alive at
+// once (in brackets) in the stress scene's 200 s, about a third over: normal
+// levels played by the bot stay at 11 or under. No red floating text is shown.
+struct WarmPool {
+    const char* path;
+    std::size_t count;
+};
+constexpr WarmPool kWarmPools[] = {
+    {"Effects/UnitDeath", 40},       // 30
+    {"HUD/FloatingTextYellow", 30},  // 23
+    {"HUD/FloatingTextGreen", 26},   // 20
+    {"Effects/Heal", 26},            // 20
+    {"Effects/Spark", 10},           // 7
+    {"Effects/Energy", 7},           // 5
+    {"HUD/FloatingTextWhite", 7},    // 5
+};
 
 struct PlayedLevel {
     std::shared_ptr<const LevelModel> level;  // null: the scene's own from the levels file
@@ -134,6 +153,10 @@ void BuildLevelScene(Scene& scene, const PlayedLevel& played) {
     AudioSource& sfxChannel = scene.CreateObject("SFX", &audio.transform()).AddComponent<AudioSource>();
     sfxChannel.SetVolume(0.8f);
     sfxChannel.SetPlayOnAwake(false);
+
+    // Fills the pools when the scene wakes; each instance wakes and joins the update order at its first use.
+    PoolWarmer& warmer = scene.CreateObject("PoolWarmer").AddComponent<PoolWarmer>();
+    for (const WarmPool& pool : kWarmPools) warmer.pools.push_back({library.Find(pool.path), pool.count});
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ const Template& Burst(TemplateLibrary& library, const std::string& path, Color f
         particles.startColor = from;
         particles.endColor = to;
         particles.shape = ParticleSystem::Shape::Hemisphere;
+        particles.Reserve();  // pooled instances are built at load: their first burst then takes nothing
         root.AddComponent<AutoDespawner>().despawnDelay = 0.8f;
         return root;
     });

@@ -150,6 +150,7 @@ UnitTemplates RegisterUnitTemplates(TemplateLibrary& library, const GameContent&
         particles.endColor = Color{0.6f, 0.3f, 0.1f, 0.0f};
         particles.shape = ParticleSystem::Shape::Hemisphere;
         particles.gravityModifier = 0.4f;
+        particles.Reserve();  // pooled instances are built at load: their first burst then takes nothing
         root.AddComponent<AutoDespawner>().despawnDelay = 1.0f;
         return root;
     });

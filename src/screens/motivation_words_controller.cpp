@@ -2,6 +2,7 @@
 #include "screens/motivation_words_controller.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/game_controller.h"
 #include "platform/app/event_log.h"
@@ -27,6 +28,15 @@ void Bounce(GameObject& letter, float peak, float duration) {
     });
 }
 
+// One word is up at a time: the longest needs the most letters.
+constexpr std::size_t kMostLetters = [] {
+    std::size_t most = 0;
+    for (const char* word : MotivationWordsController::motivationalLevels) {
+        most = std::max(most, std::string_view(word).size());
+    }
+    return most;
+}();
+
 }  // namespace
 
 void MotivationWordsController::Inject(const Container& container) {
@@ -34,6 +44,8 @@ void MotivationWordsController::Inject(const Container& container) {
 }
 
 void MotivationWordsController::Awake() {
+    // Made while the scene loads, so that no word builds letters in play.
+    if (orangeLetter) scene().pools().For(*orangeLetter).Prewarm(kMostLetters);
     if (GameController* game = gameController.Get()) {
         kills_ =
             game->OnUpdateWaveProgressEventHandler.Subscribe([this](int, int) { OnBoxWasCollectedEventListener(); });

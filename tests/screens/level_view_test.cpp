@@ -204,17 +204,17 @@ TEST_F(FloatingTexts, EachColourUsesItsOwnLabelAndTheMarkersBecomeInlineIcons) {
     }
 }
 
-TEST_F(FloatingTexts, AfterWarmUpNoNewObjectsAreMade) {
+// The pools are filled while the scene loads: not even the first burst makes a text.
+TEST_F(FloatingTexts, NoNewObjectsAreMadeInPlay) {
     const auto burst = [this] {
         for (int i = 0; i < 6; ++i)
             Raise("<sprite index=1>+3", ColorType::Yellow, {0.5f * static_cast<float>(i), 1.0f, 0.0f});
         Raise("+4", ColorType::Green);
         Raise("<sprite index=0>+2", ColorType::White);
     };
-    burst();
-    hud.run().StepFrames(62);
     const std::vector<GameObject*> warm = Shown(true);
-    EXPECT_EQ(warm.size(), 8u);
+    EXPECT_GE(warm.size(), 8u);
+    EXPECT_TRUE(Shown().empty()) << "asleep until taken";
     for (int round = 0; round < 3; ++round) {
         burst();
         EXPECT_EQ(Shown().size(), 8u);

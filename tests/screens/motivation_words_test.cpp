@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/game_controller.h"
@@ -41,6 +42,7 @@ public:
         return out;
     }
     std::size_t IdleLetters() { return game.scene().pools().For(*words().orangeLetter).IdleCount(); }
+    std::size_t MadeLetters() { return game.scene().pools().For(*words().orangeLetter).MadeCount(); }
 
     ScreensRun game;
 };
@@ -95,6 +97,10 @@ TEST(MotivationWords, RealKillsInQuickSuccessionShowWords) {
 
 TEST(MotivationWords, TheLettersSpellTheWordAndGoBackToTheirPool) {
     WordsRun run;
+    // Enough for the longest word, made while the scene loaded.
+    const std::size_t longest = std::string_view("Incredible!").size();
+    EXPECT_EQ(run.MadeLetters(), longest);
+    EXPECT_EQ(run.IdleLetters(), longest);
     run.KillAt(0.5);
     run.KillAt(1.0);
     run.game.run().Step();
@@ -105,11 +111,12 @@ TEST(MotivationWords, TheLettersSpellTheWordAndGoBackToTheirPool) {
     run.game.run().RunUntil(1.0 + 2.0);  // one frame and 1.95 s
     EXPECT_FALSE(run.words().isWordExists);
     EXPECT_TRUE(run.words().wordLetters().empty());
-    EXPECT_EQ(run.IdleLetters(), 5u);
-    // The next word takes from the pool: only the three letters "Great!" needs more are made.
+    EXPECT_EQ(run.IdleLetters(), longest);
+    // The next word takes from the pool too: nothing more is made.
     run.KillAt(3.5);
     run.game.run().Step();
-    EXPECT_EQ(run.IdleLetters(), 0u);
+    EXPECT_EQ(run.IdleLetters(), longest - 6);
+    EXPECT_EQ(run.MadeLetters(), longest);
     // The row lays its letters out in child order, and pooled letters come back last in, first out.
     const Transform* row = run.words().wordLetters().front()->transform().parent();
     ASSERT_NE(row, nullptr);
@@ -121,7 +128,7 @@ TEST(MotivationWords, TheLettersSpellTheWordAndGoBackToTheirPool) {
     }
     EXPECT_EQ(laidOut, "Great!");
     run.game.run().RunUntil(3.5 + 2.4);  // one frame and 2.2 s
-    EXPECT_EQ(run.IdleLetters(), 6u);
+    EXPECT_EQ(run.IdleLetters(), longest);
 }
 
 TEST(MotivationWords, LettersGrowAsTheyBounceAndFadeOnTheirRow) {
@@ -167,7 +174,7 @@ TEST(MotivationWords, ALetterDestroyedWhileItsWordIsUpIsSkippedAndNotPooled) {
     run.game.scene().Destroy(run.words().wordLetters()[1]->gameObject());
     run.game.run().RunUntil(1.0 + 2.1);
     EXPECT_FALSE(run.words().isWordExists);
-    EXPECT_EQ(run.IdleLetters(), 4u);
+    EXPECT_EQ(run.IdleLetters(), run.MadeLetters() - 1);
 }
 
 }  // namespace

@@ -27,8 +27,30 @@ GameObject& ObjectPool::Take(Transform* parent) {
         object->SetActive(true);
         return *object;
     }
-    GameObject& made = scene_.Instantiate(recipe_, parent);
+    return Make(parent, false);
+}
+
+void ObjectPool::Prewarm(std::size_t count) {
+    if (made_ >= count) return;
+    // Nothing built under an inactive parent wakes; each is then made inactive
+    // itself and set loose at the root, like a returned one.
+    GameObject& holder = scene_.CreateObject(recipe_.name() + " (warming)");
+    holder.SetActive(false);
+    idle_.reserve(count);  // returns in play then never grow the list
+    while (made_ < count) {
+        GameObject& made = Make(&holder.transform(), true);
+        made.SetActive(false);
+        made.transform().SetParent(nullptr, false);
+        idle_.emplace_back(made);
+    }
+    scene_.Destroy(holder);
+}
+
+GameObject& ObjectPool::Make(Transform* parent, bool isForLater) {
+    // Kept for later, it updates in the order it would have had if built at its first Take.
+    GameObject& made = isForLater ? scene_.InstantiateForLater(recipe_, parent) : scene_.Instantiate(recipe_, parent);
     made.AddComponent<PoolMember>(*this);
+    ++made_;
     return made;
 }
 

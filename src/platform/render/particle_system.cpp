@@ -97,6 +97,10 @@ void ParticleSystem::Emit(int count) {
     alive_ = true;
 }
 
+void ParticleSystem::Reserve() {
+    if (particles_.capacity() == 0) particles_.reserve(PeakCount());
+}
+
 void ParticleSystem::Update() { Simulate(time().deltaTime); }
 
 void ParticleSystem::Simulate(float dt) {

@@ -85,6 +85,10 @@ public:
     void Clear();
     // Emits now, whether playing or not.
     void Emit(int count);
+    // Room for as many particles as the settings can keep alive, made now
+    // rather than at the first emission: for effects built while a scene
+    // loads. Call it after the settings.
+    void Reserve();
 
     // True while emitting or while particles live. The stop action runs on
     // the frame this turns false.

@@ -17,6 +17,11 @@
 #include "platform/scene/template_instance.h"
 
 namespace gw {
+namespace {
+
+constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);  // not in that list (yet)
+
+}  // namespace
 
 Scene::Scene(Services& services, int index, std::string name, bool prototypeStore)
     : services_(services),
@@ -114,6 +119,13 @@ GameObject& Scene::Instantiate(const Template& recipe, Transform* parent) {
     return root;
 }
 
+GameObject& Scene::InstantiateForLater(const Template& recipe, Transform* parent) {
+    const bool outer = std::exchange(isSlottingAtWake_, true);
+    GameObject& root = Instantiate(recipe, parent);
+    isSlottingAtWake_ = outer;
+    return root;
+}
+
 std::size_t Scene::SpareInstanceCount(const Template& recipe) const {
     auto it = spares_.find(&recipe);
     return it == spares_.end() ? 0 : it->second.instances.size();
@@ -178,16 +190,11 @@ std::size_t Scene::ObjectCount() const {
 }
 
 void Scene::Register(Component& c, bool wantsUpdate, bool wantsLateUpdate) {
-    if (wantsUpdate) {
-        c.wantsUpdate_ = true;
-        c.updateSlot_ = updaters_.size();
-        updaters_.push_back(&c);
-    }
-    if (wantsLateUpdate) {
-        c.wantsLateUpdate_ = true;
-        c.lateUpdateSlot_ = lateUpdaters_.size();
-        lateUpdaters_.push_back(&c);
-    }
+    c.wantsUpdate_ = wantsUpdate;
+    c.wantsLateUpdate_ = wantsLateUpdate;
+    c.updateSlot_ = kNoSlot;
+    c.lateUpdateSlot_ = kNoSlot;
+    if (!isSlottingAtWake_) TakeUpdateSlots(c);
     if (!recording_.empty()) recording_.back()->components.emplace_back(&c);
     if (InBuild()) {
         c.pendingBuild_ = true;
@@ -197,9 +204,21 @@ void Scene::Register(Component& c, bool wantsUpdate, bool wantsLateUpdate) {
     if (!prototypeStore_ && c.owner_->activeInHierarchy()) Wake(c);
 }
 
+void Scene::TakeUpdateSlots(Component& c) {
+    if (c.wantsUpdate_ && c.updateSlot_ == kNoSlot) {
+        c.updateSlot_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
+    if (c.wantsLateUpdate_ && c.lateUpdateSlot_ == kNoSlot) {
+        c.lateUpdateSlot_ = lateUpdaters_.size();
+        lateUpdaters_.push_back(&c);
+    }
+}
+
 void Scene::Wake(Component& c) {
     if (c.awakened_ || c.retired_) return;
     c.awakened_ = true;
+    TakeUpdateSlots(c);
     c.Awake();
     if (c.enabled_ && c.owner_->activeInHierarchy() && !c.destroying_) Enable(c);
 }
@@ -358,8 +377,8 @@ void Scene::RetireComponent(Component& c) {
     if (c.awakened_) c.OnDestroy();
     routines_->StopAll(c);
     delayedCalls_->Cancel(c, nullptr);
-    if (c.wantsUpdate_) updaters_[c.updateSlot_] = nullptr;
-    if (c.wantsLateUpdate_) lateUpdaters_[c.lateUpdateSlot_] = nullptr;
+    if (c.updateSlot_ != kNoSlot) updaters_[c.updateSlot_] = nullptr;
+    if (c.lateUpdateSlot_ != kNoSlot) lateUpdaters_[c.lateUpdateSlot_] = nullptr;
     needsCompact_ = true;
 }
 

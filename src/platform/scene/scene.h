@@ -55,6 +55,10 @@ public:
     // A tree that was destroyed whole leaves its objects and component storage
     // to the next build of its template: the recipe runs as ever, on them.
     GameObject& Instantiate(const Template& recipe, Transform* parent = nullptr);
+    // Like Instantiate, for a tree kept asleep for later (a pool's spare): its
+    // components join the frame's update order when they first wake, where a
+    // build at that moment would have put them, rather than now.
+    GameObject& InstantiateForLater(const Template& recipe, Transform* parent);
     // Destroyed instances of the template whose storage waits for reuse.
     std::size_t SpareInstanceCount(const Template& recipe) const;
     // Leaves at least `count` spare instances of the template, so that that
@@ -116,6 +120,7 @@ private:
     friend class Component;
 
     void Register(Component& component, bool wantsUpdate, bool wantsLateUpdate);
+    void TakeUpdateSlots(Component& component);
     void Wake(Component& component);
     void Enable(Component& component);
     void Disable(Component& component);
@@ -167,7 +172,8 @@ private:
     std::vector<TemplateInstance*> recording_;           // template builds under way, innermost last
     std::map<const Template*, TemplateSpares> spares_;
     bool closing_ = false;
-    bool prewarming_ = false;  // builds stay asleep and apart from any outer build
+    bool prewarming_ = false;        // builds stay asleep and apart from any outer build
+    bool isSlottingAtWake_ = false;  // new components take their update slots when they wake
 };
 
 }  // namespace gw

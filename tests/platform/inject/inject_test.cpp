@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/inject/object_pool.h"
+#include "platform/inject/pool_warmer.h"
 #include "platform/inject/template.h"
 #include "platform/scene/find_object.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "support/param_name.h"
 #include "support/probe.h"
 #include "support/test_engine.h"
 
@@ -98,7 +103,8 @@ TEST(SceneInjection, InstallersBindBeforeAnyInjectWhateverTheCreationOrder) {
         s.CreateObject("Service").AddComponent<Service>();
     });
     EXPECT_TRUE(consumer->sawService);
-    EXPECT_EQ(log.Take(), (Lines{"Installer:InstallBindings", "Consumer:Inject", "Consumer:Awake", "Consumer:OnEnable"}));
+    EXPECT_EQ(log.Take(),
+              (Lines{"Installer:InstallBindings", "Consumer:Inject", "Consumer:Awake", "Consumer:OnEnable"}));
 }
 
 class InjectionFixture : public testing::Test {
@@ -179,9 +185,8 @@ TEST(SceneInjection, TemplatesInstantiatedWhileASceneLoadsWakeWithTheRestOfTheLo
 TEST(TemplateLibrary, FindsByPathAndARegistrationReplacesTheOldRecipe) {
     TemplateLibrary library;
     EXPECT_EQ(library.Find("Screens/Victory"), nullptr);
-    const Template& first = library.Register("Screens/Victory", [](Scene& s, Transform* p) -> GameObject& {
-        return s.CreateObject("Old", p);
-    });
+    const Template& first = library.Register(
+        "Screens/Victory", [](Scene& s, Transform* p) -> GameObject& { return s.CreateObject("Old", p); });
     EXPECT_EQ(library.Find("Screens/Victory"), &first);
     EXPECT_EQ(first.name(), "Screens/Victory");
     library.Register("Screens/Victory", [](Scene& s, Transform* p) -> GameObject& { return s.CreateObject("New", p); });
@@ -312,6 +317,205 @@ TEST_F(PoolTest, EachTemplateHasOnePoolPerScene) {
     EXPECT_EQ(&run.scene().pools().For(bullet), &run.scene().pools().For(bullet));
     EXPECT_NE(&run.scene().pools().For(bullet), &run.scene().pools().For(other));
 }
+
+// --- warmed pools ------------------------------------------------------------
+
+Lines WithoutInject(const Lines& lines) {
+    Lines out;
+    for (const auto& l : lines) {
+        if (!l.ends_with(":Inject")) out.push_back(l);
+    }
+    return out;
+}
+
+// A template of two levels whose components receive the scene's service.
+class WarmPoolTest : public testing::Test {
+protected:
+    WarmPoolTest()
+        : spark("Spark", [this](Scene& s, Transform* parent) -> GameObject& {
+              ++builds;
+              GameObject& root = s.CreateObject("Spark", parent);
+              root.AddComponent<Consumer>(log, "Root");
+              root.AddComponent<Probe>(log, "RootFx");
+              s.CreateObject("Glow", &root.transform()).AddComponent<Consumer>(log, "Child");
+              return root;
+          }) {}
+
+    // `during` runs in the scene's build, before its installer and service are made.
+    void Load(const std::function<void(Scene&)>& during = {}) {
+        run.emplace([&](Scene& s) {
+            if (during) during(s);
+            s.CreateObject("Installer").AddComponent<Installer>(log);
+            s.CreateObject("Service").AddComponent<Service>();
+        });
+    }
+    Scene& scene() { return run->scene(); }
+    ObjectPool& pool() { return scene().pools().For(spark); }
+    std::vector<Consumer*> Consumers() {
+        std::vector<Consumer*> out;
+        for (GameObject* o : scene().AllObjects()) {
+            for (Consumer* c : o->GetComponents<Consumer>()) out.push_back(c);
+        }
+        return out;
+    }
+
+    CallLog log;
+    int builds = 0;
+    Template spark;
+    std::optional<test::TestEngine> run;
+};
+
+// What a first Take and the frame after it log, Inject aside.
+const Lines kFirstTake{"Root:Awake",     "Root:OnEnable", "RootFx:Awake",    "RootFx:OnEnable",   "Child:Awake",
+                       "Child:OnEnable", "Root:Start",    "RootFx:Start",    "Child:Start",       "Root:Update",
+                       "RootFx:Update",  "Child:Update",  "Root:LateUpdate", "RootFx:LateUpdate", "Child:LateUpdate"};
+
+TEST_F(WarmPoolTest, PrewarmLeavesIdleInstancesAsleepAtTheRoot) {
+    Load();
+    run->Step();
+    const std::size_t objects = scene().ObjectCount();
+    log.Take();
+    pool().Prewarm(3);
+    EXPECT_EQ(builds, 3);
+    EXPECT_EQ(pool().MadeCount(), 3u);
+    EXPECT_EQ(pool().IdleCount(), 3u);
+    const Lines built = log.Take();
+    EXPECT_EQ(built.size(), 9u);
+    EXPECT_TRUE(WithoutInject(built).empty()) << "nothing wakes";
+    for (Consumer* c : Consumers()) EXPECT_TRUE(c->sawService) << c->name();
+    run->StepFrames(3);
+    EXPECT_TRUE(log.lines.empty());
+    // The holder they were built under is gone: only the instances stay.
+    EXPECT_EQ(scene().ObjectCount(), objects + 6);
+    for (GameObject* root : scene().RootObjects()) {
+        if (root->name() != "Spark") continue;
+        EXPECT_FALSE(root->activeSelf());
+        EXPECT_NE(root->FindChild("Glow"), nullptr);
+    }
+}
+
+TEST_F(WarmPoolTest, AWarmedInstanceWakesWhenTakenAsAFreshOneDoes) {
+    Load();
+    run->Step();
+    log.Take();
+    GameObject& fresh = pool().Take();
+    run->Step();
+    const Lines freshCalls = WithoutInject(log.Take());
+    EXPECT_EQ(freshCalls.front(), "Root:Awake");
+    pool().Return(fresh);  // idle, so only the warmed one runs from here
+
+    pool().Prewarm(2);
+    log.Take();
+    GameObject& holder = scene().CreateObject("Holder");
+    GameObject& warmed = pool().Take(&holder.transform());
+    EXPECT_NE(&warmed, &fresh);
+    EXPECT_EQ(builds, 2) << "built by Prewarm, not by Take";
+    EXPECT_EQ(warmed.transform().parent(), &holder.transform());
+    EXPECT_TRUE(warmed.activeInHierarchy());
+    run->Step();
+    const Lines warmedCalls = log.Take();
+    EXPECT_EQ(warmedCalls, freshCalls);
+    EXPECT_EQ(warmedCalls, kFirstTake);
+}
+
+// Its place in the update order is taken at the first Take, as a build then would have: after
+// what was made since the warm-up, as the random draws of effects in play expect.
+TEST_F(WarmPoolTest, AWarmedInstanceUpdatesWhereOneBuiltAtItsFirstTakeWould) {
+    Load();
+    pool().Prewarm(1);
+    scene().CreateObject("Later").AddComponent<Probe>(log, "Later");
+    run->Step();
+    log.Take();
+    GameObject& warmed = pool().Take();
+    run->Step();
+    const Lines order = Without(Without(log.Take(), "RootFx"), "Child");
+    EXPECT_EQ(order, (Lines{"Root:Awake", "Root:OnEnable", "Root:Start", "Later:Update", "Root:Update",
+                            "Later:LateUpdate", "Root:LateUpdate"}));
+    // Returned and taken again it keeps that place.
+    pool().Return(warmed);
+    scene().CreateObject("Latest").AddComponent<Probe>(log, "Latest");
+    run->Step();
+    pool().Take();
+    log.Take();
+    run->Step();
+    EXPECT_EQ(Without(Without(log.Take(), "RootFx"), "Child"),
+              (Lines{"Later:Update", "Root:Update", "Latest:Update", "Later:LateUpdate", "Root:LateUpdate",
+                     "Latest:LateUpdate"}));
+}
+
+TEST_F(WarmPoolTest, PrewarmOnlyMakesUpToItsCountInAll) {
+    Load();
+    pool().Prewarm(3);
+    pool().Prewarm(3);
+    pool().Prewarm(1);
+    EXPECT_EQ(builds, 3);
+    pool().Take();
+    pool().Take();
+    pool().Prewarm(3);  // two are out: still three made
+    EXPECT_EQ(builds, 3);
+    EXPECT_EQ(pool().IdleCount(), 1u);
+    pool().Prewarm(4);
+    EXPECT_EQ(builds, 4);
+    EXPECT_EQ(pool().IdleCount(), 2u);
+    pool().Take();
+    pool().Take();
+    pool().Take();  // the fifth out at once is built fresh
+    EXPECT_EQ(builds, 5);
+    EXPECT_EQ(pool().MadeCount(), 5u);
+}
+
+enum class WarmedBy { TheBuild, AnAwake, APoolWarmer };
+struct WarmCase {
+    const char* label;
+    WarmedBy by;
+};
+void PrintTo(const WarmCase& c, std::ostream* os) { *os << c.label; }
+
+class WarmDuringLoad : public WarmPoolTest, public testing::WithParamInterface<WarmCase> {};
+
+// Inside the scene's build the instances are injected with it, after its installer, and stay asleep.
+TEST_P(WarmDuringLoad, InstancesAreInjectedAndAsleepUntilTaken) {
+    Load([this](Scene& s) {
+        switch (GetParam().by) {
+            case WarmedBy::TheBuild:
+                s.pools().For(spark).Prewarm(2);
+                break;
+            case WarmedBy::AnAwake:
+                s.CreateObject("Warmer").AddComponent<Probe>(log, "Warmer").onAwake = [this](Probe& p) {
+                    p.scene().pools().For(spark).Prewarm(2);
+                };
+                break;
+            case WarmedBy::APoolWarmer:
+                s.CreateObject("Warmer").AddComponent<PoolWarmer>().pools = {{&spark, 2}, {nullptr, 4}};
+                break;
+        }
+    });
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(pool().IdleCount(), 2u);
+    ASSERT_EQ(Consumers().size(), 4u);
+    for (Consumer* c : Consumers()) EXPECT_TRUE(c->sawService) << c->name();
+    run->StepFrames(2);
+    EXPECT_EQ(Without(Without(WithoutInject(log.Take()), "Warmer"), "Installer"), Lines{});
+
+    GameObject& first = pool().Take();
+    run->Step();
+    EXPECT_EQ(Without(log.Take(), "Warmer"), kFirstTake);
+    EXPECT_EQ(builds, 2);
+
+    // Returned and taken again: enabled, not woken a second time.
+    pool().Return(first);
+    EXPECT_EQ(log.Take(), (Lines{"Root:OnDisable", "RootFx:OnDisable", "Child:OnDisable"}));
+    run->Step();
+    EXPECT_EQ(&pool().Take(), &first);
+    EXPECT_EQ(Without(log.Take(), "Warmer"), (Lines{"Root:OnEnable", "RootFx:OnEnable", "Child:OnEnable"}));
+    EXPECT_EQ(builds, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, WarmDuringLoad,
+                         testing::Values(WarmCase{"InTheBuild", WarmedBy::TheBuild},
+                                         WarmCase{"InAnAwake", WarmedBy::AnAwake},
+                                         WarmCase{"ByAPoolWarmer", WarmedBy::APoolWarmer}),
+                         test::LabelName());
 
 }  // namespace
 }  // namespace gw

@@ -108,6 +108,31 @@ TEST_P(ParticleRoom, ListKeepsItsFirstRoomWhilePlaying) {
     EXPECT_LE(ps.particles().capacity(), static_cast<std::size_t>(c.maxParticles));
 }
 
+// Reserved after its settings, an effect built ahead of play has its room before it first emits.
+TEST_P(ParticleRoom, AReservedListIsReadyBeforeTheFirstEmission) {
+    const RoomCase& c = GetParam();
+    ParticleSystem& ps = Make([&](ParticleSystem& p) {
+        p.loop = c.loop;
+        p.duration = c.duration;
+        p.emissionRate = c.rate;
+        p.burstCount = c.burst;
+        p.startLifetime = {c.lifetime * 0.5f, c.lifetime};
+        p.maxParticles = c.maxParticles;
+        p.Reserve();
+    });
+    const Particle* reserved = ps.particles().data();
+    const std::size_t room = ps.particles().capacity();
+    ASSERT_GT(room, 0u);
+    EXPECT_LE(room, static_cast<std::size_t>(c.maxParticles));
+    ps.Reserve();  // once only
+    EXPECT_EQ(ps.particles().data(), reserved);
+    for (int i = 0; i < 400; ++i) {
+        Frames(1);
+        ASSERT_EQ(ps.particles().data(), reserved) << "frame " << i;
+    }
+    EXPECT_EQ(ps.particles().capacity(), room);
+}
+
 INSTANTIATE_TEST_SUITE_P(Particles, ParticleRoom,
                          testing::Values(RoomCase{"OneBurst", false, 1.0f, 0.0f, 30, 2.0f, 1000},
                                          RoomCase{"SteadyRate", true, 1.0f, 40.0f, 0, 1.5f, 1000},
