@@ -51,18 +51,20 @@ namespace {
 // Pooled effects made while a level loads. The counts are the most seen alive at
 // once (in brackets) in the stress scene's 200 s, about a third over: normal
 // levels played by the bot stay at 11 or under. No red floating text is shown.
+// Floating texts wait under the HUD, where they are shown.
 struct WarmPool {
     const char* path;
     std::size_t count;
+    bool isOnHud = false;
 };
 constexpr WarmPool kWarmPools[] = {
-    {"Effects/UnitDeath", 40},       // 30
-    {"HUD/FloatingTextYellow", 30},  // 23
-    {"HUD/FloatingTextGreen", 26},   // 20
-    {"Effects/Heal", 26},            // 20
-    {"Effects/Spark", 10},           // 7
-    {"Effects/Energy", 7},           // 5
-    {"HUD/FloatingTextWhite", 7},    // 5
+    {"Effects/UnitDeath", 40},             // 30
+    {"HUD/FloatingTextYellow", 30, true},  // 23
+    {"HUD/FloatingTextGreen", 26, true},   // 20
+    {"Effects/Heal", 26},                  // 20
+    {"Effects/Spark", 10},                 // 7
+    {"Effects/Energy", 7},                 // 5
+    {"HUD/FloatingTextWhite", 7, true},    // 5
 };
 
 struct PlayedLevel {
@@ -156,7 +158,10 @@ void BuildLevelScene(Scene& scene, const PlayedLevel& played) {
 
     // Fills the pools when the scene wakes; each instance wakes and joins the update order at its first use.
     PoolWarmer& warmer = scene.CreateObject("PoolWarmer").AddComponent<PoolWarmer>();
-    for (const WarmPool& pool : kWarmPools) warmer.pools.push_back({library.Find(pool.path), pool.count});
+    for (const WarmPool& pool : kWarmPools) {
+        warmer.pools.push_back({library.Find(pool.path), pool.count,
+                                pool.isOnHud ? Handle<GameObject>(hud.gameObject()) : Handle<GameObject>()});
+    }
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ void AddAreaGlow(Scene& scene, GameObject& root, AreaAttack& area) {
     particles.startColor = Color{1.0f, 0.55f, 0.2f, 1.0f};
     particles.endColor = Color{0.8f, 0.2f, 0.05f, 0.0f};
     particles.shape = ParticleSystem::Shape::Hemisphere;
+    particles.Reserve();  // the gear is built with the ring: its first attack then takes nothing
     area.effect = particles;
 }
 

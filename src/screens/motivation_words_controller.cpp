@@ -45,7 +45,12 @@ void MotivationWordsController::Inject(const Container& container) {
 
 void MotivationWordsController::Awake() {
     // Made while the scene loads, so that no word builds letters in play.
-    if (orangeLetter) scene().pools().For(*orangeLetter).Prewarm(kMostLetters);
+    // In the row they are shown in, whose list of children then has their room.
+    if (orangeLetter) {
+        RectTransform* row = parent.Get();
+        scene().pools().For(*orangeLetter).Prewarm(kMostLetters, row ? &row->transform() : nullptr);
+    }
+    wordLetters_.reserve(kMostLetters);
     if (GameController* game = gameController.Get()) {
         kills_ =
             game->OnUpdateWaveProgressEventHandler.Subscribe([this](int, int) { OnBoxWasCollectedEventListener(); });

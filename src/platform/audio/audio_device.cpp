@@ -13,7 +13,8 @@ AudioDevice::~AudioDevice() = default;
 
 AudioChannel AudioDevice::OpenChannel() {
     const AudioChannel id = nextChannel_++;
-    channels_.emplace(id, Channel{});
+    Channel& channel = channels_.emplace(id, Channel{}).first->second;
+    channel.voices.reserve(kVoiceRoom);  // a busy channel's overlapping one-shots, without growing
     return id;
 }
 

@@ -91,6 +91,7 @@ private:
     static void Recount(Channel& channel);
 
     std::map<AudioChannel, Channel> channels_;
+    static constexpr std::size_t kVoiceRoom = 128;
     static constexpr std::size_t kFinishedRoom = 64;  // a busy frame's ended voices, without growing
     std::vector<VoiceId> finished_;                   // scratch for Update
     AudioChannel nextChannel_ = 1;

@@ -45,6 +45,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
 }
 
 void AudioSource::Awake() {
+    EnsureChannel();  // while the scene loads, not at its first sound
     if (playOnAwake_ && clip_) Play();
 }
 

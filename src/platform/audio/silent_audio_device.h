@@ -25,6 +25,11 @@ public:
         std::int64_t frame = 0;
     };
 
+    // The record and the sounding list have their room from the start.
+    SilentAudioDevice() {
+        started_.reserve(kRecordedStarts);
+        ends_.reserve(kSoundingRoom);
+    }
     std::string Describe() const override { return "silent"; }
     const std::vector<Started>& started() const { return started_; }
 
@@ -42,6 +47,7 @@ private:
     };
     // A few dozen voices at most sound at once: a list that keeps its room
     // costs no allocation per sound.
+    static constexpr std::size_t kSoundingRoom = 64;
     std::vector<End> ends_;
 };
 

@@ -11,9 +11,7 @@ constexpr double kTimeSlack = 1e-6;
 
 void DelayedCalls::Add(const Component& owner, std::string_view name, double dueTime, std::int64_t frame,
                        std::function<void()> fn) {
-    auto kept = names_.find(name);
-    if (kept == names_.end()) kept = names_.emplace(name).first;
-    calls_.push_back({&owner, *kept, dueTime, frame, std::move(fn), true});
+    calls_.push_back({&owner, name, dueTime, frame, std::move(fn), true});
 }
 
 void DelayedCalls::Cancel(const Component& owner, const std::string_view* name) {

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +14,7 @@ class DelayedCalls {
 public:
     // Room for many pending calls from the start: a big wave's kills each ask for one.
     DelayedCalls() { calls_.reserve(kStartRoom); }
+    // `name` must outlive the request: Component::Invoke passes only literals.
     void Add(const Component& owner, std::string_view name, double dueTime, std::int64_t frame,
              std::function<void()> fn);
     void Cancel(const Component& owner, const std::string_view* name);  // all of the owner's when name is null
@@ -28,16 +27,13 @@ private:
     static constexpr std::size_t kStartRoom = 256;
     struct Call {
         const Component* owner;
-        std::string_view name;  // in names_
+        std::string_view name;
         double dueTime;
         std::int64_t frame;
         std::function<void()> fn;
         bool alive;
     };
     std::vector<Call> calls_;
-    // Names are identifiers from the code: each distinct one is kept once, so
-    // a request made every kill names it without a copy.
-    std::set<std::string, std::less<>> names_;
     bool ticking_ = false;
 };
 

@@ -87,6 +87,8 @@ struct NextFrame {
 // in the frame they suspended in.
 class RoutineScheduler {
 public:
+    // Room for a crowd's routines from the start: every hit starts one.
+    RoutineScheduler() { entries_.reserve(kStartRoom); }
     void Start(Component& owner, Routine routine, double now, std::int64_t frame);
     void Tick(double now, std::int64_t frame);
     // Marks the owner's routines dead; their frames go at the next Sweep.
@@ -105,6 +107,7 @@ private:
     };
     void Schedule(Entry& entry, double now, std::int64_t frame);
 
+    static constexpr std::size_t kStartRoom = 512;
     std::vector<Entry> entries_;
     bool ticking_ = false;
 };

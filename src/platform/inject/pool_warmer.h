@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/object.h"
 
 namespace gw {
 
+class GameObject;
 class Template;
 
 // When it wakes with its scene, each listed pool gets its count of instances,
@@ -17,6 +19,7 @@ public:
     struct Pool {
         const Template* recipe = nullptr;  // null: left out
         std::size_t count = 0;
+        Handle<GameObject> parent;  // where the pool's takers put them; empty: the root
     };
     std::vector<Pool> pools;  // set with the content
 

@@ -76,7 +76,9 @@ private:
     const PhysicsWorld& world_;
 };
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : backend_(MakePhysicsBackend(scene.services().physicsBackend())) {}
+PhysicsWorld::PhysicsWorld(Scene& scene) : backend_(MakePhysicsBackend(scene.services().physicsBackend())) {
+    deliverTo_.reserve(kDeliverRoom);
+}
 
 PhysicsWorld::~PhysicsWorld() {
     for (Entry& entry : entries_) {

@@ -121,6 +121,7 @@ private:
     std::vector<Contact> contacts_;
     std::vector<Contact> entered_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> stillTouching_;
+    static constexpr std::size_t kDeliverRoom = 32;  // an object's components
     std::vector<Handle<Component>> deliverTo_;
 };
 

@@ -37,9 +37,9 @@ void Component::StartRoutine(Routine routine) {
 
 void Component::StopAllRoutines() { scene().routines().StopAll(*this); }
 
-void Component::Invoke(std::string_view name, float seconds, std::function<void()> fn) {
+void Component::Invoke(CallName name, float seconds, std::function<void()> fn) {
     const Clock& clock = time();
-    scene().delayedCalls().Add(*this, name, clock.time + static_cast<double>(seconds), clock.requestFrame(),
+    scene().delayedCalls().Add(*this, name.text(), clock.time + static_cast<double>(seconds), clock.requestFrame(),
                                std::move(fn));
 }
 

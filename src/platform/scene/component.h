@@ -1,6 +1,7 @@
 // Base class of every behaviour attached to a game object.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,8 +53,19 @@ public:
     // when the object is deactivated, and when the component is destroyed.
     void StartRoutine(Routine routine);
     void StopAllRoutines();
+    // A delayed call's name: only a literal, so a request keeps it by reference and a kill's
+    // request costs no copy of it.
+    class CallName {
+    public:
+        template <std::size_t N>
+        consteval CallName(const char (&text)[N]) : text_(text, N - 1) {}  // implicit: callers write a literal
+        std::string_view text() const { return text_; }
+
+    private:
+        std::string_view text_;
+    };
     // Runs fn once after `seconds` of game time; requests are independent.
-    void Invoke(std::string_view name, float seconds, std::function<void()> fn);
+    void Invoke(CallName name, float seconds, std::function<void()> fn);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;

@@ -13,7 +13,15 @@ struct Slot {
     std::uint32_t generation = 1;
 };
 
+// Room for a big level's objects and components, spares included, from the start: the lists then never
+// move while a wave comes out. Untouched, the room is only address space.
+constexpr std::size_t kFirstSlots = std::size_t{1} << 16;
+
 struct ObjectTable {
+    ObjectTable() {
+        slots.reserve(kFirstSlots);
+        freeSlots.reserve(kFirstSlots);
+    }
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;

@@ -159,10 +159,11 @@ private:
     // The start and destroy queues swap storage with these each frame; all start with room for a busy
     // frame's worth, so a wave's first big one takes no fresh memory.
     static constexpr std::size_t kQueueRoom = 256;
+    static constexpr std::size_t kListRoom = 64;  // an object's children
     ScratchBuffers<Handle<Component>> componentScratch_{kQueueRoom};
     ScratchBuffers<Handle<GameObject>> objectScratch_{kQueueRoom};
-    ScratchBuffers<Component*> liveScratch_;
-    ScratchBuffers<Transform*> childScratch_;
+    ScratchBuffers<Component*> liveScratch_{kQueueRoom};
+    ScratchBuffers<Transform*> childScratch_{kListRoom};
     std::unique_ptr<Container> container_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DelayedCalls> delayedCalls_;

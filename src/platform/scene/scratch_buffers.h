@@ -29,8 +29,11 @@ public:
     };
 
     ScratchBuffers() = default;
-    // The outermost list starts with `room`, for lists that trade storage with it.
-    explicit ScratchBuffers(std::size_t room) { buffers_.emplace_back().reserve(room); }
+    // The first few depths' lists are made with `room` up front, so that calls as deep as a tree usually
+    // goes take no fresh memory, even the first time.
+    explicit ScratchBuffers(std::size_t room) {
+        for (std::size_t depth = 0; depth < kReadyDepths; ++depth) buffers_.emplace_back().reserve(room);
+    }
 
     Lease Take() {
         if (depth_ == buffers_.size()) buffers_.emplace_back();
@@ -38,6 +41,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t kReadyDepths = 8;
     std::deque<std::vector<T>> buffers_;
     std::size_t depth_ = 0;
 };

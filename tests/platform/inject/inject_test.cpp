@@ -486,7 +486,7 @@ TEST_P(WarmDuringLoad, InstancesAreInjectedAndAsleepUntilTaken) {
                 };
                 break;
             case WarmedBy::APoolWarmer:
-                s.CreateObject("Warmer").AddComponent<PoolWarmer>().pools = {{&spark, 2}, {nullptr, 4}};
+                s.CreateObject("Warmer").AddComponent<PoolWarmer>().pools = {{&spark, 2, {}}, {nullptr, 4, {}}};
                 break;
         }
     });
