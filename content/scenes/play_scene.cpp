@@ -51,7 +51,7 @@ namespace {
 // Pooled effects made while a level loads. The counts are the most seen alive at
 // once (in brackets) in the stress scene's 200 s, about a third over: normal
 // levels played by the bot stay at 11 or under. No red floating text is shown.
-// Floating texts wait under the HUD, where they are shown.
+// Floating texts are shown on the HUD: its list of children gets their room.
 struct WarmPool {
     const char* path;
     std::size_t count;

@@ -45,11 +45,9 @@ void MotivationWordsController::Inject(const Container& container) {
 
 void MotivationWordsController::Awake() {
     // Made while the scene loads, so that no word builds letters in play.
-    // In the row they are shown in, whose list of children then has their room.
-    if (orangeLetter) {
-        RectTransform* row = parent.Get();
-        scene().pools().For(*orangeLetter).Prewarm(kMostLetters, row ? &row->transform() : nullptr);
-    }
+    if (orangeLetter) scene().pools().For(*orangeLetter).Prewarm(kMostLetters);
+    if (RectTransform* row = parent.Get())
+        row->transform().ReserveChildren(row->transform().childCount() + kMostLetters);
     wordLetters_.reserve(kMostLetters);
     if (GameController* game = gameController.Get()) {
         kills_ =

@@ -30,17 +30,17 @@ GameObject& ObjectPool::Take(Transform* parent) {
     return Make(parent, false);
 }
 
-void ObjectPool::Prewarm(std::size_t count, Transform* parent) {
+void ObjectPool::Prewarm(std::size_t count) {
     if (made_ >= count) return;
     // Nothing built under an inactive parent wakes; each is then made inactive
-    // itself and set down where it will be taken to, like a returned one.
+    // itself and set loose at the root, like a returned one.
     GameObject& holder = scene_.CreateObject(recipe_.name() + " (warming)");
     holder.SetActive(false);
     idle_.reserve(count);  // returns in play then never grow the list
     while (made_ < count) {
         GameObject& made = Make(&holder.transform(), true);
         made.SetActive(false);
-        made.transform().SetParent(parent, false);
+        made.transform().SetParent(nullptr, false);
         idle_.emplace_back(made);
     }
     scene_.Destroy(holder);

@@ -22,14 +22,12 @@ public:
     GameObject& Take(Transform* parent = nullptr);
     void Return(GameObject& object);
     // Builds instances until the pool has made `count` in all, so that that many
-    // out at once build nothing in play. They wait idle and asleep under `parent`
-    // (the root when null): given the parent takers will ask for, its list of
-    // children has their room before play and Take does not move them. Their
-    // components receive their references now, while Awake, OnEnable and
+    // out at once build nothing in play. They wait idle and asleep at the root:
+    // their components receive their references now, while Awake, OnEnable and
     // Start wait for the first Take (parents wake before their children then, as
     // in any activation), and so does their place in the update order. Meant for
     // a scene's load, not for inside a recipe.
-    void Prewarm(std::size_t count, Transform* parent = nullptr);
+    void Prewarm(std::size_t count);
     // Gives an object back to the pool it was taken from; destroys an object
     // that came from no pool.
     static void ReturnToPool(GameObject& object);

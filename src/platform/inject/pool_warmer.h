@@ -19,7 +19,7 @@ public:
     struct Pool {
         const Template* recipe = nullptr;  // null: left out
         std::size_t count = 0;
-        Handle<GameObject> parent;  // where the pool's takers put them; empty: the root
+        Handle<GameObject> parent;  // where takers put them, whose child list gets their room; may be empty
     };
     std::vector<Pool> pools;  // set with the content
 

@@ -69,6 +69,8 @@ public:
     // Keeps the world pose unless worldPositionStays is false. Refuses cycles.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     std::size_t childCount() const { return children_.size(); }
+    // Room for `count` children in all, so that attaching up to that many takes no fresh memory.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     Transform& GetChild(std::size_t index) const { return *children_.at(index); }
     std::size_t GetSiblingIndex() const;
     // Moves it after its siblings: rows and draw order follow child order.

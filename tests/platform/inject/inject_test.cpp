@@ -443,28 +443,6 @@ TEST_F(WarmPoolTest, AWarmedInstanceUpdatesWhereOneBuiltAtItsFirstTakeWould) {
                      "Latest:LateUpdate"}));
 }
 
-// Warmed under the parent takers ask for, they wait there asleep and Take leaves them in place.
-TEST_F(WarmPoolTest, WarmedUnderTheirParentTheyWaitThereAndStayWhenTaken) {
-    Load();
-    GameObject& shown = scene().CreateObject("Shown");
-    GameObject& before = scene().CreateObject("Before", &shown.transform());
-    run->Step();
-    log.Take();
-    pool().Prewarm(2, &shown.transform());
-    EXPECT_TRUE(WithoutInject(log.Take()).empty()) << "nothing wakes under an active parent either";
-    ASSERT_EQ(shown.transform().childCount(), 3u);
-    EXPECT_EQ(&shown.transform().GetChild(0), &before.transform());
-    const Transform* second = &shown.transform().GetChild(2);
-    for (std::size_t i = 1; i < 3; ++i) EXPECT_FALSE(shown.transform().GetChild(i).gameObject().activeSelf());
-
-    GameObject& taken = pool().Take(&shown.transform());
-    EXPECT_EQ(&taken.transform(), second) << "the last one returned is taken first";
-    EXPECT_EQ(&shown.transform().GetChild(2), second) << "taking it does not move it";
-    EXPECT_TRUE(taken.activeInHierarchy());
-    run->Step();
-    EXPECT_EQ(log.Take(), kFirstTake);
-}
-
 TEST_F(WarmPoolTest, PrewarmOnlyMakesUpToItsCountInAll) {
     Load();
     pool().Prewarm(3);
