@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <numbers>
+#include <numeric>
 #include <span>
 #include <utility>
 #include <vector>
@@ -260,25 +260,44 @@ void BlockCorners(const BlockShape& shape, glm::vec3 (&corners)[8]) {
     }
 }
 
+// Sorted rather than looked up in a tree: a ring's gears are welded as the level starts, and a node per
+// vertex was most of that frame's allocations. Equal keys are the first one met, as a lookup would keep.
 void WeldEqualVertices(Mesh& mesh) {
     const bool hasColors = !mesh.colors.empty();
     const bool hasUvs = !mesh.uvs.empty();
-    std::map<std::array<float, 12>, std::uint32_t> kept;
-    std::vector<std::uint32_t> remap(mesh.vertices.size());
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const std::size_t n = mesh.vertices.size();
+    std::vector<std::array<float, 12>> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const glm::vec3 p = mesh.vertices[i];
-        const glm::vec3 n = mesh.normals[i];
+        const glm::vec3 normal = mesh.normals[i];
         const Color c = hasColors ? mesh.colors[i] : Color{};
         const glm::vec2 uv = hasUvs ? mesh.uvs[i] : glm::vec2(0.0f);
-        const std::array<float, 12> key{p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
-        const auto [it, isNew] = kept.try_emplace(key, static_cast<std::uint32_t>(count));
-        remap[i] = it->second;
-        if (!isNew) continue;
-        mesh.vertices[count] = p;
-        mesh.normals[count] = n;
-        if (hasColors) mesh.colors[count] = c;
-        if (hasUvs) mesh.uvs[count] = uv;
+        keys[i] = {p.x, p.y, p.z, normal.x, normal.y, normal.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
+    }
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+        if (keys[a] < keys[b]) return true;
+        if (keys[b] < keys[a]) return false;
+        return a < b;
+    });
+    // Each vertex's first equal, then the new numbering in the order the firsts come.
+    std::vector<std::uint32_t> remap(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool startsGroup = k == 0 || keys[order[k - 1]] < keys[order[k]];
+        remap[order[k]] = startsGroup ? order[k] : remap[order[k - 1]];
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (remap[i] != i) {
+            remap[i] = remap[remap[i]];  // its first came earlier and is numbered already
+            continue;
+        }
+        remap[i] = static_cast<std::uint32_t>(count);
+        mesh.vertices[count] = mesh.vertices[i];
+        mesh.normals[count] = mesh.normals[i];
+        if (hasColors) mesh.colors[count] = mesh.colors[i];
+        if (hasUvs) mesh.uvs[count] = mesh.uvs[i];
         ++count;
     }
     mesh.vertices.resize(count);
