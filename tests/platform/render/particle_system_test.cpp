@@ -81,20 +81,22 @@ struct RoomCase {
 };
 void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.label; }
 
+void ApplyRoomCase(const RoomCase& c, ParticleSystem& p) {
+    p.loop = c.loop;
+    p.duration = c.duration;
+    p.emissionRate = c.rate;
+    p.burstCount = c.burst;
+    p.startLifetime = {c.lifetime * 0.5f, c.lifetime};
+    p.maxParticles = c.maxParticles;
+}
+
 class ParticleRoom : public ParticleTest, public testing::WithParamInterface<RoomCase> {};
 
 // The list is given its room at the first emission and never moves after, however the settings mix
 // bursts and rates, and it never takes more room than the cap.
 TEST_P(ParticleRoom, ListKeepsItsFirstRoomWhilePlaying) {
     const RoomCase& c = GetParam();
-    ParticleSystem& ps = Make([&](ParticleSystem& p) {
-        p.loop = c.loop;
-        p.duration = c.duration;
-        p.emissionRate = c.rate;
-        p.burstCount = c.burst;
-        p.startLifetime = {c.lifetime * 0.5f, c.lifetime};
-        p.maxParticles = c.maxParticles;
-    });
+    ParticleSystem& ps = Make([&](ParticleSystem& p) { ApplyRoomCase(c, p); });
     for (int i = 0; i < 8 && ps.particleCount() == 0; ++i) Frames(1);
     ASSERT_GT(ps.particleCount(), 0u);
     const Particle* first = ps.particles().data();
@@ -112,12 +114,7 @@ TEST_P(ParticleRoom, ListKeepsItsFirstRoomWhilePlaying) {
 TEST_P(ParticleRoom, AReservedListIsReadyBeforeTheFirstEmission) {
     const RoomCase& c = GetParam();
     ParticleSystem& ps = Make([&](ParticleSystem& p) {
-        p.loop = c.loop;
-        p.duration = c.duration;
-        p.emissionRate = c.rate;
-        p.burstCount = c.burst;
-        p.startLifetime = {c.lifetime * 0.5f, c.lifetime};
-        p.maxParticles = c.maxParticles;
+        ApplyRoomCase(c, p);
         p.Reserve();
     });
     const Particle* reserved = ps.particles().data();
