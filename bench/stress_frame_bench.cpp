@@ -1,0 +1,90 @@
+// Drawing the stress scene at its wave's peak: the same frame drawn again and again on the offscreen window, with
+// the game thread's own CPU time per frame (what a CPU rasteriser's vertex stage and the UI cost it) apart from
+// the wall time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "content/game.h"
+#include "core/level_scene.h"
+#include "platform/app/engine.h"
+#include "platform/app/window.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/inject/template.h"
+#include "platform/ui/sprite_library.h"
+#include "platform/ui/ui_renderer.h"
+
+namespace gw {
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// Range 0: how many ticks the scene plays before the frame is drawn (390 is the peak of the crowd).
+void BM_StressFrame(benchmark::State& state) {
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    auto window = Window::Open(WindowSettings{}, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    EngineSettings settings;
+    settings.echoLog = false;
+    Engine engine(settings);
+    if (!RegisterGame(engine, GW_BENCH_CONTENT_DIR, error) || !engine.Start(kStressScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine.screen() = {window->DrawableWidth(), window->DrawableHeight()};
+    auto sceneRenderer = SceneRenderer::Create(error);
+    const auto sprites = engine.templates().LoadAsset<SpriteLibrary>("Sprites");
+    auto uiRenderer = sceneRenderer ? UiRenderer::Create(sprites.get(), error) : nullptr;
+    if (!uiRenderer) {
+        state.SkipWithError(("no renderer: " + error).c_str());
+        return;
+    }
+    const auto ticks = static_cast<int>(state.range(0));
+    for (int i = 0; i < ticks; ++i) engine.Step(kStep);
+    Scene& scene = *engine.activeScene();
+
+    const int width = window->DrawableWidth();
+    const int height = window->DrawableHeight();
+    double sceneMs = 0.0;
+    double uiMs = 0.0;
+    double threadMs = 0.0;
+    for (auto _ : state) {
+        const double threadStart = ThreadCpuMs();
+        window->BeginFrame(0.0f, 0.0f, 0.0f);
+        const auto started = std::chrono::steady_clock::now();
+        sceneRenderer->Render(scene, width, height);
+        const auto sceneDone = std::chrono::steady_clock::now();
+        uiRenderer->Render(scene, width, height);
+        const auto uiDone = std::chrono::steady_clock::now();
+        window->EndFrame();
+        threadMs += ThreadCpuMs() - threadStart;
+        sceneMs += std::chrono::duration<double, std::milli>(sceneDone - started).count();
+        uiMs += std::chrono::duration<double, std::milli>(uiDone - sceneDone).count();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["thread_ms"] = threadMs / frames;
+    state.counters["scene_ms"] = sceneMs / frames;
+    state.counters["ui_ms"] = uiMs / frames;
+    state.counters["triangles"] = sceneRenderer->stats().triangles;
+    state.counters["ui_triangles"] = uiRenderer->stats().triangles;
+    state.counters["draw_calls"] = sceneRenderer->stats().drawCalls + uiRenderer->stats().drawCalls;
+}
+BENCHMARK(BM_StressFrame)->Arg(390)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace gw
