@@ -60,6 +60,13 @@ void BM_StressFrame(benchmark::State& state) {
 
     const int width = window->DrawableWidth();
     const int height = window->DrawableHeight();
+    // The first frames upload the meshes and build the driver's shader variants.
+    for (int i = 0; i < 2; ++i) {
+        window->BeginFrame(0.0f, 0.0f, 0.0f);
+        sceneRenderer->Render(scene, width, height);
+        uiRenderer->Render(scene, width, height);
+        window->EndFrame();
+    }
     double sceneMs = 0.0;
     double uiMs = 0.0;
     double threadMs = 0.0;
