@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "command_line.h"
 #include "content/bot/bot.h"
@@ -206,32 +207,44 @@ public:
         return ui_ != nullptr;
     }
 
-    void Draw(Engine& engine, Window& window) {
+    // Reads the scene for the next Draw, and reports once a second of game time.
+    void Prepare(Engine& engine, Window& window) {
         const auto started = std::chrono::steady_clock::now();
         Scene* scene = engine.activeScene();
-        window.BeginFrame(kBackground.r, kBackground.g, kBackground.b);
-        if (!scene) return;
-        scene_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());
-        ui_->Render(*scene, window.DrawableWidth(), window.DrawableHeight());
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        const int drawCalls = scene_->stats().drawCalls + ui_->stats().drawCalls;
-        mostDrawCalls_ = std::max(mostDrawCalls_, drawCalls);
-        if (engine.clock().time >= nextReport_) {
-            nextReport_ = engine.clock().time + 1.0;
-            // A software rasteriser does most of its work at the swap, which frameMs does not see: the real
-            // rate is the frames presented over the wall time between two reports.
-            const double seconds = lastReport_ ? std::chrono::duration<double>(started - *lastReport_).count() : 0.0;
-            engine.eventLog().Write("render_stats", {{"drawCalls", drawCalls},
-                                                     {"mostDrawCalls", mostDrawCalls_},
-                                                     {"triangles", scene_->stats().triangles + ui_->stats().triangles},
-                                                     {"frameMs", ms},
-                                                     {"frames", framesPresented_},
-                                                     {"seconds", seconds},
-                                                     {"fps", seconds > 0.0 ? framesPresented_ / seconds : 0.0}});
-            lastReport_ = started;
-            framesPresented_ = 0;
-            mostDrawCalls_ = 0;
+        isPrepared_ = scene != nullptr;
+        if (isPrepared_) {
+            scene_->Prepare(*scene, window.DrawableWidth(), window.DrawableHeight());
+            ui_->Prepare(*scene, window.DrawableWidth(), window.DrawableHeight());
         }
+        prepareMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (engine.clock().time < nextReport_) return;
+        nextReport_ = engine.clock().time + 1.0;
+        // A software rasteriser does most of its work on its own threads, which frameMs does not see: the real
+        // rate is the frames presented over the wall time between two reports.
+        const double seconds = lastReport_ ? std::chrono::duration<double>(started - *lastReport_).count() : 0.0;
+        engine.eventLog().Write("render_stats", {{"drawCalls", drawn_.drawCalls},
+                                                 {"mostDrawCalls", mostDrawCalls_},
+                                                 {"triangles", drawn_.triangles},
+                                                 {"frameMs", prepareMs_ + drawMs_},
+                                                 {"frames", framesPresented_},
+                                                 {"seconds", seconds},
+                                                 {"fps", seconds > 0.0 ? framesPresented_ / seconds : 0.0}});
+        lastReport_ = started;
+        framesPresented_ = 0;
+        mostDrawCalls_ = 0;
+    }
+
+    // Draws what Prepare kept, reading nothing of the scene: its steps may run meanwhile.
+    void Draw(Window& window) {
+        const auto started = std::chrono::steady_clock::now();
+        window.BeginFrame(kBackground.r, kBackground.g, kBackground.b);
+        if (!std::exchange(isPrepared_, false)) return;
+        scene_->Draw();
+        ui_->Draw();
+        drawMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        drawn_ = {scene_->stats().drawCalls + ui_->stats().drawCalls,
+                  scene_->stats().triangles + ui_->stats().triangles};
+        mostDrawCalls_ = std::max(mostDrawCalls_, drawn_.drawCalls);
     }
 
     // After the swap of a frame Draw drew.
@@ -243,7 +256,11 @@ private:
     double nextReport_ = 0.0;
     std::optional<std::chrono::steady_clock::time_point> lastReport_;
     int framesPresented_ = 0;
-    int mostDrawCalls_ = 0;  // of the frames drawn since the last report, this one included
+    int mostDrawCalls_ = 0;  // of the frames drawn since the last report
+    bool isPrepared_ = false;
+    double prepareMs_ = 0.0;  // the last Prepare's
+    double drawMs_ = 0.0;     // the last Draw's
+    RenderStats drawn_;       // of the last frame drawn
 };
 
 WindowedRun::WindowedRun(Engine& engine, const CommandLine& options, ReplayRecorder* recorder)
@@ -307,19 +324,37 @@ bool WindowedRun::Frame(double realSeconds) {
         const Clock& clock = engine_.clock();
         return options_.screenshotAt && clock.frameCount > 0 && clock.time >= *options_.screenshotAt;
     };
-    if (!driver_->Advance(realSeconds, isScreenshotDue)) return false;
-    // Shown only now, so that a CPU rasteriser drew it while the steps ran.
+    // The steps run on the job's thread while this one draws the frame prepared after the last ones: the
+    // drawing reads only what Prepare kept, and on a CPU rasteriser its vertex work is most of a frame.
+    bool isGoingOn = true;
+    stepper_.Start([this, realSeconds, &isGoingOn, &isScreenshotDue] {
+        isGoingOn = driver_->Advance(realSeconds, isScreenshotDue);
+    });
+    DrawPrepared();
+    stepper_.Wait();
+    if (!isGoingOn) return false;
+    drawer_->Prepare(engine_, *window_);
+    // Shown only now, so that a CPU rasteriser filled its pixels while the steps ran and the next frame was
+    // read from the scene.
     ShowDrawnFrame();
-    drawer_->Draw(engine_, *window_);
+    isFramePrepared_ = true;
     if (isScreenshotDue()) {
+        DrawPrepared();
         std::string error;
         if (!window_->SaveScreenshot(options_.screenshotPath, error)) status_ = Fail(1, "--screenshot: " + error);
+        isFrameDrawn_ = false;
         driver_->End("screenshot");
         return false;
     }
-    window_->Flush();
-    isFrameDrawn_ = true;
     return true;
+}
+
+void WindowedRun::DrawPrepared() {
+    if (!isFramePrepared_) return;
+    drawer_->Draw(*window_);
+    window_->Flush();
+    isFramePrepared_ = false;
+    isFrameDrawn_ = true;
 }
 
 void WindowedRun::ShowDrawnFrame() {
@@ -331,6 +366,7 @@ void WindowedRun::ShowDrawnFrame() {
 
 int WindowedRun::Finish() {
     if (!driver_) return status_;
+    DrawPrepared();
     ShowDrawnFrame();
     std::string error;
     // The replay ends where this run did: before the step that did not run.

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "background_job.h"
 #include "platform/app/window.h"
 
 namespace gw {
@@ -35,15 +36,17 @@ public:
 
     // Opens the window and the renderer; false, with the reason printed, on failure.
     bool Open(const WindowSettings& settings);
-    // One displayed frame: events, the fixed steps that `realSeconds` pays
-    // for, showing the frame drawn last time, drawing, a due screenshot.
-    // False once the run is over.
+    // One displayed frame: events, then the fixed steps that `realSeconds`
+    // pays for beside the drawing of the frame prepared last time, showing
+    // it, preparing the next from the scene, a due screenshot. False once
+    // the run is over.
     bool Frame(double realSeconds);
     // After the last frame: shows it, closes the replay and gives the exit status.
     int Finish();
 
 private:
     void Input(ReplayInput in);
+    void DrawPrepared();
     void ShowDrawnFrame();
 
     Engine& engine_;
@@ -53,7 +56,9 @@ private:
     std::unique_ptr<FrameDrawer> drawer_;
     std::unique_ptr<StepDriver> driver_;
     int status_ = 0;
-    bool isFrameDrawn_ = false;  // drawn and flushed, not yet swapped in
+    bool isFramePrepared_ = false;  // read from the scene, not yet drawn
+    bool isFrameDrawn_ = false;     // drawn and flushed, not yet swapped in
+    BackgroundJob stepper_;         // last, so that it stops first
 };
 
 }  // namespace gw

@@ -13,9 +13,9 @@
 #include "core/level_scene.h"
 #include "platform/app/engine.h"
 #include "platform/app/window.h"
+#include "platform/inject/template.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/scene/scene.h"
-#include "platform/inject/template.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/ui_renderer.h"
 
@@ -28,6 +28,15 @@ double ThreadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// The measured frames' two passes, out of line so that callgrind can count them alone:
+// --toggle-collect='*DrawScene*' --toggle-collect='*DrawUi*'.
+[[gnu::noinline]] void DrawScene(SceneRenderer& renderer, Scene& scene, int width, int height) {
+    renderer.Render(scene, width, height);
+}
+[[gnu::noinline]] void DrawUi(UiRenderer& renderer, Scene& scene, int width, int height) {
+    renderer.Render(scene, width, height);
 }
 
 // Range 0: how many ticks the scene plays before the frame is drawn (390 is the peak of the crowd).
@@ -74,9 +83,9 @@ void BM_StressFrame(benchmark::State& state) {
         const double threadStart = ThreadCpuMs();
         window->BeginFrame(0.0f, 0.0f, 0.0f);
         const auto started = std::chrono::steady_clock::now();
-        sceneRenderer->Render(scene, width, height);
+        DrawScene(*sceneRenderer, scene, width, height);
         const auto sceneDone = std::chrono::steady_clock::now();
-        uiRenderer->Render(scene, width, height);
+        DrawUi(*uiRenderer, scene, width, height);
         const auto uiDone = std::chrono::steady_clock::now();
         window->EndFrame();
         threadMs += ThreadCpuMs() - threadStart;

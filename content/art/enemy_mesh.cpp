@@ -209,6 +209,8 @@ std::shared_ptr<Mesh> BuildEnemyMesh(EnemyBuild build) {
             Juggernaut(*mesh, writer, colors);
             break;
     }
+    // Every face is flat: sharing corners leaves about a third of the vertices.
+    mesh->ShareCorners();
     return mesh;
 }
 

@@ -97,7 +97,8 @@ TEST_P(ArtMesh, TrianglesAreNonDegenerateAndFaceTheirNormals) {
         const glm::vec3 face =
             glm::cross(mesh->vertices[mesh->indices[3 * t + 1]] - a, mesh->vertices[mesh->indices[3 * t + 2]] - a);
         ASSERT_GT(glm::length(face), 1e-8f) << "triangle " << t;
-        for (std::size_t k = 0; k < 3; ++k) {
+        // A flat-shaded triangle is lit from its last corner alone; its others belong to other faces.
+        for (std::size_t k = mesh->isFlatShaded ? 2 : 0; k < 3; ++k) {
             ASSERT_GT(glm::dot(glm::normalize(face), mesh->normals[mesh->indices[3 * t + k]]), 0.0f)
                 << "triangle " << t << " corner " << k;
         }
@@ -392,6 +393,14 @@ TEST_P(EnemyArt, StandsOnTheGroundAndLooksAlongPlusZ) {
     EXPECT_FLOAT_EQ(eyeFront, b.max.z) << "the eyes are the front";
     EXPECT_GT(eyeFront, 0.0f);
     EXPECT_GT(eyeLow, b.size().y * 0.5f) << "in the head, not the belly";
+}
+
+// Hundreds are drawn at once: their blocks share corners, fewer vertices than triangles (a face of its own
+// vertices would need two per triangle).
+TEST_P(EnemyArt, SharesCornersBetweenItsFlatFaces) {
+    const Mesh& mesh = *EnemyMesh(GetParam());
+    EXPECT_TRUE(mesh.isFlatShaded);
+    EXPECT_LT(mesh.vertices.size(), mesh.triangleCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, EnemyArt, testing::ValuesIn(EnemyTitles()), TitleName());

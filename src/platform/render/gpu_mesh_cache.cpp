@@ -48,6 +48,8 @@ std::uint64_t ContentHash(const Mesh& mesh) {
     Hasher h;
     const std::size_t counts[4] = {mesh.vertices.size(), mesh.normals.size(), mesh.colors.size(), mesh.indices.size()};
     h.Add(counts, sizeof(counts));
+    const unsigned char flat = mesh.isFlatShaded ? 1 : 0;
+    h.Add(&flat, 1);
     h.Add(mesh.vertices.data(), mesh.vertices.size() * sizeof(glm::vec3));
     h.Add(mesh.normals.data(), mesh.normals.size() * sizeof(glm::vec3));
     h.Add(mesh.colors.data(), mesh.colors.size() * sizeof(Color));
@@ -84,6 +86,7 @@ GpuMeshCache::Signature GpuMeshCache::SignatureOf(const Mesh& mesh) {
     s.normals = mesh.normals.size();
     s.colors = mesh.colors.size();
     s.indices = mesh.indices.size();
+    s.isFlatShaded = mesh.isFlatShaded;
     s.vertexData = mesh.vertices.data();
     s.normalData = mesh.normals.data();
     s.colorData = mesh.colors.data();
@@ -160,6 +163,7 @@ void GpuMeshCache::Upload(GpuMesh& gpu, const Mesh& mesh) {
     gpu.boundsCenter = bounds.center();
     gpu.boundsExtents = bounds.extents();
     gpu.hasColors = colored;
+    gpu.isFlatShaded = mesh.isFlatShaded;
     gpu.indexCount = static_cast<int>(mesh.indices.size());
     gpu.wideIndices = n > 65536;
 

@@ -29,6 +29,7 @@ public:
     int indexCount = 0;
     bool wideIndices = false;  // 32-bit indices; 16-bit otherwise
     bool hasColors = false;
+    bool isFlatShaded = false;  // as the Mesh's
     glm::vec3 boundsCenter{0.0f};
     glm::vec3 boundsExtents{0.0f};
     std::uint64_t contentHash = 0;
@@ -63,6 +64,7 @@ private:
     struct Signature {
         std::uint64_t version = 0;
         std::size_t vertices = 0, normals = 0, colors = 0, indices = 0;
+        bool isFlatShaded = false;
         const void* vertexData = nullptr;
         const void* normalData = nullptr;
         const void* colorData = nullptr;

@@ -2,7 +2,9 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <utility>
 
@@ -65,6 +67,116 @@ bool Mesh::IsValid() const {
 void Mesh::Paint(Color color) {
     colors.assign(vertices.size(), color);
     MarkChanged();
+}
+
+bool Mesh::ShareCorners() {
+    if (!IsValid() || !uvs.empty()) return false;
+    const std::size_t triangles = triangleCount();
+    const auto corner = [this](std::size_t t, std::size_t k) { return indices[t * 3 + k]; };
+    const auto sameLook = [this](std::uint32_t a, std::uint32_t b) {
+        return normals[a] == normals[b] && (colors.empty() || colors[a] == colors[b]);
+    };
+    for (std::size_t t = 0; t < triangles; ++t) {
+        if (!sameLook(corner(t, 0), corner(t, 1)) || !sameLook(corner(t, 0), corner(t, 2))) return false;
+    }
+
+    // Places by first appearance; each starts as one shared vertex with the look of its first corner.
+    using Place = std::array<float, 3>;
+    std::map<Place, std::uint32_t> placeOf;
+    std::vector<std::uint32_t> placeOfVertex(vertices.size());
+    std::vector<std::uint32_t> firstVertexAt;
+    for (std::uint32_t v = 0; v < vertices.size(); ++v) {
+        const Place place{vertices[v].x, vertices[v].y, vertices[v].z};
+        const auto [it, added] = placeOf.try_emplace(place, static_cast<std::uint32_t>(firstVertexAt.size()));
+        if (added) firstVertexAt.push_back(v);
+        placeOfVertex[v] = it->second;
+    }
+    // Out vertices: at first one per place, unclaimed; a triangle claims one for its look.
+    struct Out {
+        std::uint32_t place;
+        std::uint32_t look;  // a source vertex with its normal and colour
+        bool isClaimed;
+    };
+    std::vector<Out> out;
+    std::vector<std::vector<std::uint32_t>> outAt(firstVertexAt.size());
+    for (std::uint32_t place = 0; place < firstVertexAt.size(); ++place) {
+        outAt[place].push_back(static_cast<std::uint32_t>(out.size()));
+        out.push_back({place, firstVertexAt[place], false});
+    }
+    // How many triangles of each look touch each place: a quad's diagonal corners serve both its triangles.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> touches;  // (place, look's first source vertex)
+    std::vector<std::uint32_t> lookOf(triangles);
+    {
+        std::vector<std::uint32_t> looks;
+        for (std::size_t t = 0; t < triangles; ++t) {
+            const std::uint32_t v = corner(t, 0);
+            auto found = std::find_if(looks.begin(), looks.end(), [&](std::uint32_t l) { return sameLook(l, v); });
+            if (found == looks.end()) found = looks.insert(looks.end(), v);
+            lookOf[t] = *found;
+            for (std::size_t k = 0; k < 3; ++k) ++touches[{placeOfVertex[corner(t, k)], lookOf[t]}];
+        }
+    }
+
+    std::vector<std::uint32_t> turned;
+    turned.reserve(indices.size());
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::uint32_t look = lookOf[t];
+        std::size_t lead = 3;  // the corner that carries the look
+        std::uint32_t leadVertex = 0;
+        for (std::size_t k = 0; k < 3 && lead == 3; ++k) {
+            for (const std::uint32_t o : outAt[placeOfVertex[corner(t, k)]]) {
+                if (out[o].isClaimed && sameLook(out[o].look, look)) {
+                    lead = k;
+                    leadVertex = o;
+                    break;
+                }
+            }
+        }
+        if (lead == 3) {
+            int best = 0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::uint32_t place = placeOfVertex[corner(t, k)];
+                const Out& spare = out[outAt[place].front()];
+                const int count = touches[{place, look}];
+                if (!spare.isClaimed && count > best) {
+                    best = count;
+                    lead = k;
+                    leadVertex = outAt[place].front();
+                }
+            }
+            if (lead == 3) {
+                lead = 0;
+                leadVertex = static_cast<std::uint32_t>(out.size());
+                const std::uint32_t place = placeOfVertex[corner(t, 0)];
+                outAt[place].push_back(leadVertex);
+                out.push_back({place, look, false});
+            }
+            out[leadVertex].look = look;
+            out[leadVertex].isClaimed = true;
+        }
+        // Rotated, not mirrored: the winding stays.
+        const std::size_t next = (lead + 1) % 3;
+        const std::size_t after = (lead + 2) % 3;
+        turned.push_back(outAt[placeOfVertex[corner(t, next)]].front());
+        turned.push_back(outAt[placeOfVertex[corner(t, after)]].front());
+        turned.push_back(leadVertex);
+    }
+
+    std::vector<glm::vec3> sharedVertices;
+    std::vector<glm::vec3> sharedNormals;
+    std::vector<Color> sharedColors;
+    for (const Out& o : out) {
+        sharedVertices.push_back(vertices[firstVertexAt[o.place]]);
+        sharedNormals.push_back(normals[o.look]);
+        if (!colors.empty()) sharedColors.push_back(colors[o.look]);
+    }
+    vertices = std::move(sharedVertices);
+    normals = std::move(sharedNormals);
+    colors = std::move(sharedColors);
+    indices = std::move(turned);
+    isFlatShaded = true;
+    MarkChanged();
+    return true;
 }
 
 std::shared_ptr<Mesh> Mesh::Box(glm::vec3 size) {

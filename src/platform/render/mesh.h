@@ -37,6 +37,11 @@ public:
     std::vector<Color> colors;
     std::vector<glm::vec2> uvs;
     std::vector<std::uint32_t> indices;
+    // Each triangle drawn in one colour, lit from its last corner's normal
+    // and colour, rather than blended between its corners: faces can then
+    // share corners, and a body of flat faces has about a third of the
+    // vertices to light. Set by ShareCorners.
+    bool isFlatShaded = false;
     // Renderers keep an uploaded copy: call MarkChanged after editing the
     // arrays in place (resizing them is noticed anyway).
     std::uint64_t version = 0;
@@ -49,6 +54,13 @@ public:
     bool IsValid() const;
     // Gives every vertex the same colour (tinted generated art).
     void Paint(Color color);
+    // For a mesh of flat faces, each triangle with one normal and one colour
+    // at all three corners: merges corners at the same place into shared
+    // vertices, turns each triangle (keeping its winding) so that its last
+    // corner carries its own normal and colour, and sets isFlatShaded. The
+    // triangles keep their order and their corners' positions. False, the
+    // mesh untouched, for any other mesh (smooth normals, uvs).
+    bool ShareCorners();
 
     // All centred on the origin; curved shapes have smooth normals, flat
     // faces their own vertices so edges stay sharp.

@@ -210,6 +210,14 @@ struct Piece {
     int next = -1;
 };
 
+// An opaque instanced draw: a run of instances of one mesh.
+struct MeshRun {
+    const GpuMesh* mesh = nullptr;
+    bool mirrored = false;
+    std::size_t first = 0;  // into the instance buffer
+    std::size_t count = 0;
+};
+
 bool IsSprite(Kind kind) { return kind == Kind::Line || kind == Kind::Particles; }
 
 bool SameLook(const DrawOp& a, const DrawOp& b) {
@@ -234,6 +242,15 @@ struct CameraView {
     std::array<glm::vec4, 6> planes{};
     Color background;
     LayerMask cullingMask = 0;
+};
+
+// What one camera draws, as ranges into the frame's lists.
+struct CameraPass {
+    CameraView view;
+    bool isFirst = false;  // clears colour as well as depth
+    std::size_t firstRun = 0, runCount = 0;
+    std::size_t firstBlob = 0, blobCount = 0;
+    std::size_t firstOp = 0, opCount = 0;
 };
 
 CameraView MakeView(const Camera& camera, int width, int height) {
@@ -353,7 +370,8 @@ public:
     ~GlSceneRenderer() override;
 
     bool Init(std::string& error);
-    void Render(Scene& scene, int width, int height) override;
+    void Prepare(Scene& scene, int width, int height) override;
+    void Draw() override;
     RenderStats stats() const override { return stats_; }
     SceneLighting& lighting() override { return lighting_; }
     std::size_t cachedMeshCount() const override { return meshes_ ? meshes_->gpuMeshCount() : 0; }
@@ -382,10 +400,13 @@ private:
     void StyleLine(const Material* m, LineItem& item) const;
     GLuint TextureNamed(const std::string& name, GLuint fallback) const;
 
-    void DrawCamera(const Camera& camera, int width, int height, bool first);
+    void PrepareCamera(const Camera& camera, int width, int height, bool first);
+    void PrepareBlobs(const CameraView& view);
+    void DrawPass(const CameraPass& pass);
     void DrawMeshRun(const GpuMesh& mesh, bool mirrored, std::size_t first, std::size_t count);
-    void DrawBlobs(const CameraView& view);
-    void UseLit(const CameraView& view);
+    void DrawBlobs(const CameraPass& pass);
+    void UseLit(const LitProgram& lit, const CameraView& view);
+    const LitProgram& LitFor(const GpuMesh& mesh) const { return mesh.isFlatShaded ? litFlat_ : lit_; }
     void DrawSprites(const DrawOp& op, const CameraView& view);
     Piece StagePiece(const CameraView& view, const Entry& entry);
     bool MayOverlap(const DrawOp& op, const Piece& piece) const;
@@ -400,6 +421,7 @@ private:
     int trianglesSinceFlush_ = 0;
     std::unique_ptr<GpuMeshCache> meshes_;
     LitProgram lit_;
+    LitProgram litFlat_;  // for flat-shaded meshes
     BlobProgram blob_;
     SpriteProgram sprite_;
     GLuint instanceBuffer_ = 0;
@@ -412,6 +434,15 @@ private:
     GLuint white_ = 0;
     GLuint noise_ = 0;
     GLuint softDisc_ = 0;
+
+    // What Prepare left for Draw.
+    bool isPrepared_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<CameraPass> passes_;
+    std::vector<MeshRun> runs_;
+    std::vector<DrawOp> drawOps_;
+    std::vector<Entry> entries_;
 
     // Rebuilt each frame; kept to reuse their storage.
     std::unordered_map<const std::type_info*, Kind> kinds_;
@@ -432,7 +463,7 @@ private:
 
 GlSceneRenderer::~GlSceneRenderer() {
     meshes_.reset();
-    for (const GLuint program : {lit_.id, blob_.id, sprite_.id}) {
+    for (const GLuint program : {lit_.id, litFlat_.id, blob_.id, sprite_.id}) {
         if (program != 0) glDeleteProgram(program);
     }
     const GLuint buffers[] = {instanceBuffer_, blobBuffer_, spriteBuffer_, blobOutlineBuffer_};
@@ -444,22 +475,27 @@ GlSceneRenderer::~GlSceneRenderer() {
 
 bool GlSceneRenderer::Init(std::string& error) {
     lit_.id = LinkGlProgram(shaders::kLitVertex, shaders::kLitFragment, "lit", error);
-    blob_.id = lit_.id ? LinkGlProgram(shaders::kBlobVertex, shaders::kBlobFragment, "blob shadow", error) : 0;
+    litFlat_.id = lit_.id ? LinkGlProgram(shaders::FlatShaded(shaders::kLitVertex).c_str(),
+                                          shaders::FlatShaded(shaders::kLitFragment).c_str(), "flat lit", error)
+                          : 0;
+    blob_.id = litFlat_.id ? LinkGlProgram(shaders::kBlobVertex, shaders::kBlobFragment, "blob shadow", error) : 0;
     sprite_.id = blob_.id ? LinkGlProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite", error) : 0;
     if (sprite_.id == 0) return false;
     const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     isFlushingEarly_ = rendererName != nullptr && IsCpuRasterizer(rendererName);
 
     const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-    lit_.viewProjection = at(lit_.id, "uViewProjection");
-    lit_.cameraPosition = at(lit_.id, "uCameraPosition");
-    lit_.toLight = at(lit_.id, "uToLight");
-    lit_.lightColor = at(lit_.id, "uLightColor");
-    lit_.skyColor = at(lit_.id, "uSkyColor");
-    lit_.groundColor = at(lit_.id, "uGroundColor");
-    lit_.rim = at(lit_.id, "uRim");
-    lit_.fogColor = at(lit_.id, "uFogColor");
-    lit_.fog = at(lit_.id, "uFog");
+    for (LitProgram* lit : {&lit_, &litFlat_}) {
+        lit->viewProjection = at(lit->id, "uViewProjection");
+        lit->cameraPosition = at(lit->id, "uCameraPosition");
+        lit->toLight = at(lit->id, "uToLight");
+        lit->lightColor = at(lit->id, "uLightColor");
+        lit->skyColor = at(lit->id, "uSkyColor");
+        lit->groundColor = at(lit->id, "uGroundColor");
+        lit->rim = at(lit->id, "uRim");
+        lit->fogColor = at(lit->id, "uFogColor");
+        lit->fog = at(lit->id, "uFog");
+    }
     blob_.viewProjection = at(blob_.id, "uViewProjection");
     blob_.planeHeight = at(blob_.id, "uPlaneHeight");
     sprite_.viewProjection = at(sprite_.id, "uViewProjection");
@@ -692,13 +728,32 @@ void GlSceneRenderer::AddParticles(const ParticleSystem& system, LayerMask layer
     particles_.push_back(item);
 }
 
-void GlSceneRenderer::Render(Scene& scene, int width, int height) {
+void GlSceneRenderer::Prepare(Scene& scene, int width, int height) {
     stats_ = {};
+    isPrepared_ = false;
     meshes_->Sweep();
     if (width <= 0 || height <= 0) return;
     Gather(scene);
     if (cameras_.empty()) return;
+    width_ = width;
+    height_ = height;
+    passes_.clear();
+    runs_.clear();
+    drawOps_.clear();
+    instances_.clear();
+    spriteVertices_.clear();
+    blobs_.clear();
+    bool first = true;
+    for (const Camera* camera : cameras_) {
+        PrepareCamera(*camera, width, height, first);
+        first = false;
+    }
+    isPrepared_ = true;
+}
 
+void GlSceneRenderer::Draw() {
+    if (!isPrepared_) return;
+    isPrepared_ = false;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -706,12 +761,22 @@ void GlSceneRenderer::Render(Scene& scene, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glActiveTexture(GL_TEXTURE0);
-    glViewport(0, 0, width, height);
-    bool first = true;
-    for (const Camera* camera : cameras_) {
-        DrawCamera(*camera, width, height, first);
-        first = false;
+    glViewport(0, 0, width_, height_);
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, Bytes(instances_.size() * sizeof(InstanceData)), instances_.data(),
+                     GL_STREAM_DRAW);
     }
+    if (!spriteVertices_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, Bytes(spriteVertices_.size() * sizeof(SpriteVertex)), spriteVertices_.data(),
+                     GL_STREAM_DRAW);
+    }
+    if (!blobs_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, Bytes(blobs_.size() * sizeof(glm::vec4)), blobs_.data(), GL_STREAM_DRAW);
+    }
+    for (const CameraPass& pass : passes_) DrawPass(pass);
 
     if (isFlushingEarly_ && trianglesSinceFlush_ > 0) glFlush();
     trianglesSinceFlush_ = 0;
@@ -731,25 +796,25 @@ void GlSceneRenderer::Render(Scene& scene, int width, int height) {
     glUseProgram(0);
 }
 
-void GlSceneRenderer::UseLit(const CameraView& view) {
-    glUseProgram(lit_.id);
-    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(lit_.cameraPosition, 1, glm::value_ptr(view.position));
+void GlSceneRenderer::UseLit(const LitProgram& lit, const CameraView& view) {
+    glUseProgram(lit.id);
+    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(view.position));
     const glm::vec3 toLight = glm::length(lighting_.lightDirection) > 0.0f ? -glm::normalize(lighting_.lightDirection)
                                                                            : glm::vec3(0.0f, 1.0f, 0.0f);
-    glUniform3fv(lit_.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(lit.toLight, 1, glm::value_ptr(toLight));
     const glm::vec3 light = Linear(lighting_.lightColor, lighting_.lightIntensity);
     const glm::vec3 sky = Linear(lighting_.ambientSky, lighting_.ambientIntensity);
     const glm::vec3 ground = Linear(lighting_.ambientGround, lighting_.ambientIntensity);
     const glm::vec3 fogColor = Linear(view.background);
-    glUniform3fv(lit_.lightColor, 1, glm::value_ptr(light));
-    glUniform3fv(lit_.skyColor, 1, glm::value_ptr(sky));
-    glUniform3fv(lit_.groundColor, 1, glm::value_ptr(ground));
-    glUniform1f(lit_.rim, lighting_.rimStrength);
-    glUniform3fv(lit_.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform3fv(lit.lightColor, 1, glm::value_ptr(light));
+    glUniform3fv(lit.skyColor, 1, glm::value_ptr(sky));
+    glUniform3fv(lit.groundColor, 1, glm::value_ptr(ground));
+    glUniform1f(lit.rim, lighting_.rimStrength);
+    glUniform3fv(lit.fogColor, 1, glm::value_ptr(fogColor));
     const float span = lighting_.fogEnd - lighting_.fogStart;
     const bool fog = lighting_.fog && span > 0.0f;
-    glUniform2f(lit_.fog, lighting_.fogStart, fog ? 1.0f / span : 0.0f);
+    glUniform2f(lit.fog, lighting_.fogStart, fog ? 1.0f / span : 0.0f);
     // Meshes without colours read this constant instead.
     glVertexAttrib4f(shaders::kColor, 1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -774,8 +839,7 @@ void GlSceneRenderer::Issued(int triangles) {
     trianglesSinceFlush_ = 0;
 }
 
-void GlSceneRenderer::DrawBlobs(const CameraView& view) {
-    blobs_.clear();
+void GlSceneRenderer::PrepareBlobs(const CameraView& view) {
     const glm::vec3 travel = glm::length(lighting_.lightDirection) > 0.0f ? glm::normalize(lighting_.lightDirection)
                                                                           : glm::vec3(0.0f, -1.0f, 0.0f);
     const float plane = lighting_.shadowPlaneHeight;
@@ -799,13 +863,14 @@ void GlSceneRenderer::DrawBlobs(const CameraView& view) {
         if (!InFrustum(view, {centre.x, plane, centre.y}, radius * 1.5f)) continue;
         blobs_.emplace_back(centre.x, centre.y, radius, lighting_.shadowStrength * fade);
     }
-    if (blobs_.empty()) return;
+}
 
-    glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, Bytes(blobs_.size() * sizeof(glm::vec4)), blobs_.data(), GL_STREAM_DRAW);
+void GlSceneRenderer::DrawBlobs(const CameraPass& pass) {
+    if (pass.blobCount == 0) return;
+    const CameraView& view = pass.view;
     glUseProgram(blob_.id);
     glUniformMatrix4fv(blob_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform1f(blob_.planeHeight, plane + 0.01f);
+    glUniform1f(blob_.planeHeight, lighting_.shadowPlaneHeight + 0.01f);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -813,11 +878,13 @@ void GlSceneRenderer::DrawBlobs(const CameraView& view) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
     glBindVertexArray(blobArray_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kBlobCorners, static_cast<GLsizei>(blobs_.size()));
+    glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, Offset(pass.firstBlob * sizeof(glm::vec4)));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kBlobCorners, static_cast<GLsizei>(pass.blobCount));
     glDisable(GL_POLYGON_OFFSET_FILL);
     ++stats_.drawCalls;
-    stats_.triangles += (kBlobCorners - 2) * static_cast<int>(blobs_.size());
-    Issued((kBlobCorners - 2) * static_cast<int>(blobs_.size()));
+    stats_.triangles += (kBlobCorners - 2) * static_cast<int>(pass.blobCount);
+    Issued((kBlobCorners - 2) * static_cast<int>(pass.blobCount));
 }
 
 void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
@@ -959,8 +1026,7 @@ void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vec
         pieces_.push_back(piece);
     }
 
-    // Each draw's pieces in order, one after another in their kind's buffer.
-    spriteVertices_.clear();
+    // Each draw's pieces in order, one after another in their kind's buffer (after earlier cameras' ones).
     for (DrawOp& op : ops_) {
         const auto append = [&op, this](auto& out, const auto& staged) {
             op.first = out.size();
@@ -979,16 +1045,11 @@ void GlSceneRenderer::BuildTransparentOps(const CameraView& view, const std::vec
     }
 }
 
-void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool first) {
-    const CameraView view = MakeView(camera, width, height);
-    glDepthMask(GL_TRUE);
-    if (first) {
-        const Color bg = view.background;
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
+void GlSceneRenderer::PrepareCamera(const Camera& camera, int width, int height, bool first) {
+    CameraPass pass;
+    pass.view = MakeView(camera, width, height);
+    pass.isFirst = first;
+    const CameraView& view = pass.view;
 
     // Opaque: visible items grouped by mesh, one instanced draw per group.
     order_.clear();
@@ -1005,76 +1066,95 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, int width, int height, bo
         if (x.mirrored != y.mirrored) return y.mirrored;
         return a < b;
     });
-    instances_.clear();
-    for (const std::uint32_t i : order_) instances_.push_back(items_[i].instance);
-    const std::size_t opaqueCount = instances_.size();
+    pass.firstRun = runs_.size();
+    for (std::size_t start = 0; start < order_.size();) {
+        const MeshItem& head = items_[order_[start]];
+        MeshRun run{head.mesh, head.mirrored, instances_.size(), 0};
+        std::size_t end = start;
+        for (; end < order_.size() && items_[order_[end]].mesh == head.mesh &&
+               items_[order_[end]].mirrored == head.mirrored;
+             ++end) {
+            instances_.push_back(items_[order_[end]].instance);
+        }
+        run.count = end - start;
+        runs_.push_back(run);
+        start = end;
+    }
+    pass.runCount = runs_.size() - pass.firstRun;
+
+    pass.firstBlob = blobs_.size();
+    if (lighting_.blobShadows) PrepareBlobs(view);
+    pass.blobCount = blobs_.size() - pass.firstBlob;
 
     // Transparent: meshes, lines and particle systems together, far to near;
     // neighbours that can share a draw merge.
-    std::vector<Entry> entries;
+    entries_.clear();
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
         const MeshItem& item = items_[i];
         if (item.transparent && (item.layer & view.cullingMask) != 0 && InFrustum(view, item.center, item.radius)) {
-            entries.push_back({glm::dot(item.center - view.position, view.forward), Kind::MeshRenderer, i});
+            entries_.push_back({glm::dot(item.center - view.position, view.forward), Kind::MeshRenderer, i});
         }
     }
     for (std::uint32_t i = 0; i < lines_.size(); ++i) {
         if ((lines_[i].layer & view.cullingMask) == 0) continue;
-        entries.push_back({glm::dot(lines_[i].center - view.position, view.forward), Kind::Line, i});
+        entries_.push_back({glm::dot(lines_[i].center - view.position, view.forward), Kind::Line, i});
     }
     for (std::uint32_t i = 0; i < particles_.size(); ++i) {
         if ((particles_[i].layer & view.cullingMask) == 0) continue;
-        entries.push_back({glm::dot(particles_[i].center - view.position, view.forward), Kind::Particles, i});
+        entries_.push_back({glm::dot(particles_[i].center - view.position, view.forward), Kind::Particles, i});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
 
-    BuildTransparentOps(view, entries);
+    BuildTransparentOps(view, entries_);
+    pass.firstOp = drawOps_.size();
+    drawOps_.insert(drawOps_.end(), ops_.begin(), ops_.end());
+    pass.opCount = ops_.size();
+    passes_.push_back(pass);
+}
 
-    if (!instances_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, Bytes(instances_.size() * sizeof(InstanceData)), instances_.data(),
-                     GL_STREAM_DRAW);
-    }
-    if (!spriteVertices_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, Bytes(spriteVertices_.size() * sizeof(SpriteVertex)), spriteVertices_.data(),
-                     GL_STREAM_DRAW);
+void GlSceneRenderer::DrawPass(const CameraPass& pass) {
+    const CameraView& view = pass.view;
+    glDepthMask(GL_TRUE);
+    if (pass.isFirst) {
+        const Color bg = view.background;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
     }
 
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    if (opaqueCount > 0) {
-        UseLit(view);
-        for (std::size_t start = 0; start < opaqueCount;) {
-            const MeshItem& head = items_[order_[start]];
-            std::size_t end = start + 1;
-            while (end < opaqueCount && items_[order_[end]].mesh == head.mesh &&
-                   items_[order_[end]].mirrored == head.mirrored) {
-                ++end;
-            }
-            DrawMeshRun(*head.mesh, head.mirrored, start, end - start);
-            start = end;
+    const LitProgram* bound = nullptr;
+    for (std::size_t i = pass.firstRun; i < pass.firstRun + pass.runCount; ++i) {
+        const MeshRun& run = runs_[i];
+        if (&LitFor(*run.mesh) != bound) {
+            bound = &LitFor(*run.mesh);
+            UseLit(*bound, view);
         }
+        DrawMeshRun(*run.mesh, run.mirrored, run.first, run.count);
     }
 
-    if (lighting_.blobShadows) DrawBlobs(view);
+    DrawBlobs(pass);
 
-    if (ops_.empty()) return;
+    if (pass.opCount == 0) return;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    bool litBound = false;
-    for (const DrawOp& op : ops_) {
+    bound = nullptr;
+    for (std::size_t i = pass.firstOp; i < pass.firstOp + pass.opCount; ++i) {
+        const DrawOp& op = drawOps_[i];
         if (op.kind == Kind::MeshRenderer) {
-            if (!litBound) {
-                UseLit(view);
-                litBound = true;
+            if (&LitFor(*op.mesh) != bound) {
+                bound = &LitFor(*op.mesh);
+                UseLit(*bound, view);
             }
             glEnable(GL_CULL_FACE);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             DrawMeshRun(*op.mesh, op.mirrored, op.first, op.count);
         } else {
-            litBound = false;
+            bound = nullptr;
             glDisable(GL_CULL_FACE);
             DrawSprites(op, view);
         }

@@ -71,8 +71,19 @@ public:
     // only. Call after Window::BeginFrame. On a CPU rasteriser it flushes
     // every couple of thousand triangles and at the end, so that pixels are
     // filled while the caller goes on.
-    virtual void Render(Scene& scene, int width, int height) = 0;
-    virtual RenderStats stats() const = 0;  // of the last Render
+    void Render(Scene& scene, int width, int height) {
+        Prepare(scene, width, height);
+        Draw();
+    }
+    // Render in two halves, for a caller with other work to run beside the
+    // drawing: Prepare reads the scene and keeps what the frame draws (and
+    // uploads meshes that changed); Draw issues the frame's draws from that
+    // alone, so the scene may change, its next steps may run, while it does.
+    // Draw after Window::BeginFrame; it draws nothing without a Prepare since
+    // the last Draw.
+    virtual void Prepare(Scene& scene, int width, int height) = 0;
+    virtual void Draw() = 0;
+    virtual RenderStats stats() const = 0;  // of the last Prepare and Draw
 
     virtual SceneLighting& lighting() = 0;
     // Vertex and index buffer sets held now; meshes with identical contents

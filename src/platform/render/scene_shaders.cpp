@@ -24,7 +24,11 @@ uniform vec3 uGroundColor;
 uniform float uRim;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start distance, 1 / length; a zero scale turns it off
+#ifdef FLAT_SHADED
+flat out vec4 vColor;  // the triangle's last corner's
+#else
 out vec4 vColor;
+#endif
 void main() {
     vec4 p = vec4(aPosition, 1.0);
     vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
@@ -60,7 +64,11 @@ void main() {
 
 const char* const kLitFragment = R"(#version 300 es
 precision mediump float;
+#ifdef FLAT_SHADED
+flat in vec4 vColor;
+#else
 in vec4 vColor;
+#endif
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
@@ -133,5 +141,12 @@ void main() {
     fragColor = vec4(clamp(c.rgb * k, 0.0, 1.0) * c.a, c.a * (1.0 - vBlend.z));
 }
 )";
+
+std::string FlatShaded(const char* source) {
+    std::string text = source;
+    const std::size_t lineEnd = text.find('\n');
+    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, "#define FLAT_SHADED\n");
+    return text;
+}
 
 }  // namespace gw::shaders

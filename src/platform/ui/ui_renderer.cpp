@@ -167,6 +167,8 @@ struct UiRenderer::Impl {
     std::vector<Canvas*> canvases;  // kept between frames, as the two lists below
     std::vector<Graphic*> graphics;
     std::vector<Batch> batches;
+    int frameWidth = 0;  // of the frame prepared
+    int frameHeight = 0;
     std::unordered_map<const Graphic*, Color> tints;
     // Whether a component class is a Button, asked once per class rather
     // than cast for every component every frame.
@@ -495,17 +497,30 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(const SpriteLibrary* sprites, con
 }
 
 void UiRenderer::Render(Scene& scene, int width, int height) {
+    Prepare(scene, width, height);
+    Draw();
+}
+
+void UiRenderer::Prepare(Scene& scene, int width, int height) {
     stats_ = {};
     Impl& r = *impl_;
     r.vertices.clear();
     r.batches.clear();
     if (width <= 0 || height <= 0) return;
+    r.frameWidth = width;
+    r.frameHeight = height;
     r.CollectTints(scene);
     Canvas::RootCanvasesInDrawOrder(scene, r.canvases);
     for (Canvas* canvas : r.canvases) r.AddCanvas(*canvas, scene);
+    stats_.drawCalls = static_cast<int>(r.batches.size());
+    stats_.triangles = static_cast<int>(r.vertices.size() / 3);
+}
+
+void UiRenderer::Draw() {
+    Impl& r = *impl_;
     if (r.vertices.empty()) return;
 
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, r.frameWidth, r.frameHeight);
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
@@ -539,9 +554,9 @@ void UiRenderer::Render(Scene& scene, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-
-    stats_.drawCalls = static_cast<int>(r.batches.size());
-    stats_.triangles = static_cast<int>(r.vertices.size() / 3);
+    // Drawn once: a second Draw without a Prepare draws nothing.
+    r.vertices.clear();
+    r.batches.clear();
 }
 
 }  // namespace gw

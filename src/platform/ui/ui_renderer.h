@@ -38,8 +38,13 @@ public:
     // none: not drawn) and are hidden by nearer depth. Leaves blending and the depth test off, depth
     // writes on, and no program, buffer or vertex array bound.
     void Render(Scene& scene, int width, int height);
+    // Render in two halves, as SceneRenderer's: Prepare reads the scene and
+    // builds the frame's vertices; Draw only draws them, so the scene may
+    // change meanwhile.
+    void Prepare(Scene& scene, int width, int height);
+    void Draw();
 
-    // Of the last Render.
+    // Of the last Prepare.
     RenderStats stats() const { return stats_; }
 
 private:

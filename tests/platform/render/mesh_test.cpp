@@ -1,9 +1,10 @@
-// Generated meshes: valid arrays, unit normals, outward winding, closed volumes and bounds.
+// Generated meshes: valid arrays, unit normals, outward winding, closed volumes and bounds; shared corners.
 #include "platform/render/mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -38,15 +39,34 @@ std::vector<BuilderCase> Shapes() {
     const float sin120 = std::sin(2.0f * kPi / 3.0f);
     return {
         {"Cube", [] { return Mesh::Box(); }, glm::vec3(1.0f), 0.0f, true, 1.0f},
-        {"FlatBox", [] { return Mesh::Box({2.0f, 0.5f, 3.0f}); }, {2.0f, 0.5f, 3.0f}, 0.0f, true, 3.0f},
-        {"Cylinder", [] { return Mesh::Cylinder(0.5f, 2.0f, 16); }, {1.0f, 2.0f, 1.0f}, 0.0f, true,
+        {"FlatBox",
+         [] {
+             return Mesh::Box({2.0f, 0.5f, 3.0f});
+         },
+         {2.0f, 0.5f, 3.0f},
+         0.0f,
+         true,
+         3.0f},
+        {"Cylinder",
+         [] { return Mesh::Cylinder(0.5f, 2.0f, 16); },
+         {1.0f, 2.0f, 1.0f},
+         0.0f,
+         true,
          PrismVolume(0.5f, 2.0f, 16)},
         // Fewer than three segments still makes a closed solid: a triangular prism.
-        {"CylinderTooFewSegments", [] { return Mesh::Cylinder(1.0f, 1.0f, 1); }, {1.5f, 1.0f, 2.0f * sin120}, 0.25f,
-         true, PrismVolume(1.0f, 1.0f, 3)},
+        {"CylinderTooFewSegments",
+         [] { return Mesh::Cylinder(1.0f, 1.0f, 1); },
+         {1.5f, 1.0f, 2.0f * sin120},
+         0.25f,
+         true,
+         PrismVolume(1.0f, 1.0f, 3)},
         {"Sphere", [] { return Mesh::Sphere(); }, glm::vec3(1.0f), 0.0f, true, 4.0f / 3.0f * kPi * 0.125f},
         // Three segments and two rings: a double pyramid on a triangle.
-        {"CoarseSphere", [] { return Mesh::Sphere(2.0f, 3, 2); }, {3.0f, 4.0f, 4.0f * sin120}, 0.5f, true,
+        {"CoarseSphere",
+         [] { return Mesh::Sphere(2.0f, 3, 2); },
+         {3.0f, 4.0f, 4.0f * sin120},
+         0.5f,
+         true,
          2.0f * PrismVolume(2.0f, 2.0f, 3) / 3.0f},
         {"Plane", [] { return Mesh::Plane(4.0f); }, {4.0f, 0.0f, 4.0f}, 0.0f, false, 0.0f},
         {"SubdividedPlane", [] { return Mesh::Plane(2.0f, 3); }, {2.0f, 0.0f, 2.0f}, 0.0f, false, 0.0f},
@@ -130,7 +150,8 @@ TEST(Mesh, PlanesFaceUpAndSplitIntoCells) {
     EXPECT_EQ(mesh->triangleCount(), 18u);
     for (std::size_t t = 0; t < mesh->triangleCount(); ++t) {
         const glm::vec3 a = mesh->vertices[mesh->indices[3 * t]];
-        const glm::vec3 face = glm::cross(mesh->vertices[mesh->indices[3 * t + 1]] - a, mesh->vertices[mesh->indices[3 * t + 2]] - a);
+        const glm::vec3 face =
+            glm::cross(mesh->vertices[mesh->indices[3 * t + 1]] - a, mesh->vertices[mesh->indices[3 * t + 2]] - a);
         EXPECT_GT(face.y, 0.0f);
     }
 }
@@ -164,6 +185,70 @@ TEST(Mesh, PaintColoursEveryVertex) {
     ASSERT_EQ(mesh->colors.size(), mesh->vertices.size());
     EXPECT_TRUE(mesh->IsValid());
     for (const Color& c : mesh->colors) EXPECT_EQ(c, brass);
+}
+
+// A box without uvs, each face in its own colour, and two tapered blocks stuck together: the shapes the
+// generated bodies are made of.
+std::shared_ptr<Mesh> FlatBody() {
+    auto mesh = Mesh::Box({1.0f, 2.0f, 1.0f});
+    mesh->uvs.clear();
+    const Color faces[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+    for (std::size_t v = 0; v < mesh->vertices.size(); ++v) mesh->colors.push_back(faces[v / 4]);
+    // A second box on top, sharing the first one's top corners: its bottom face lies on the other's top.
+    const std::size_t base = mesh->vertices.size();
+    auto top = Mesh::Box({1.0f, 1.0f, 1.0f});
+    for (std::size_t v = 0; v < top->vertices.size(); ++v) {
+        mesh->vertices.push_back(top->vertices[v] + glm::vec3(0.0f, 1.5f, 0.0f));
+        mesh->normals.push_back(top->normals[v]);
+        mesh->colors.push_back({0.5f, 0.5f, 0.5f, 1.0f});
+    }
+    for (const std::uint32_t i : top->indices) mesh->indices.push_back(static_cast<std::uint32_t>(base) + i);
+    return mesh;
+}
+
+TEST(Mesh, ShareCornersKeepsEveryTriangleAndLightsItFromItsLastCorner) {
+    const auto original = FlatBody();
+    Mesh shared = *original;
+    ASSERT_TRUE(shared.ShareCorners());
+    EXPECT_TRUE(shared.isFlatShaded);
+    EXPECT_TRUE(shared.IsValid());
+    EXPECT_GT(shared.version, original->version);
+    ASSERT_EQ(shared.triangleCount(), original->triangleCount());
+    // 48 corners on 12 places (the boxes share 4): one vertex per face, at most, beyond the places.
+    EXPECT_LE(shared.vertices.size(), 12u + 12u);
+    EXPECT_LT(shared.vertices.size(), original->vertices.size() / 2);
+    for (std::size_t t = 0; t < shared.triangleCount(); ++t) {
+        const std::uint32_t* was = &original->indices[3 * t];
+        const std::uint32_t* now = &shared.indices[3 * t];
+        // The same corners, turned round (not mirrored): some rotation of the old order.
+        bool isRotation = false;
+        for (std::size_t r = 0; r < 3; ++r) {
+            bool same = true;
+            for (std::size_t k = 0; k < 3; ++k) {
+                same = same && shared.vertices[now[k]] == original->vertices[was[(k + r) % 3]];
+            }
+            isRotation = isRotation || same;
+        }
+        EXPECT_TRUE(isRotation) << "triangle " << t;
+        // The corner the colour comes from carries the face's own normal and colour.
+        EXPECT_EQ(shared.normals[now[2]], original->normals[was[0]]) << "triangle " << t;
+        EXPECT_EQ(shared.colors[now[2]], original->colors[was[0]]) << "triangle " << t;
+    }
+}
+
+TEST(Mesh, ShareCornersLeavesMeshesThatAreNotFlatAsTheyAre) {
+    const auto smooth = Mesh::Sphere(1.0f, 8, 6);
+    const auto withUvs = Mesh::Box();
+    auto twoColours = FlatBody();
+    twoColours->colors[0] = {0.1f, 0.2f, 0.3f, 1.0f};  // one corner of a face differs
+    for (const auto& mesh : {smooth, withUvs, twoColours}) {
+        Mesh copy = *mesh;
+        EXPECT_FALSE(copy.ShareCorners());
+        EXPECT_FALSE(copy.isFlatShaded);
+        EXPECT_EQ(copy.vertices, mesh->vertices);
+        EXPECT_EQ(copy.indices, mesh->indices);
+        EXPECT_EQ(copy.version, mesh->version);
+    }
 }
 
 TEST(Mesh, EmptyMeshHasAZeroBoundsAtTheOrigin) {

@@ -823,6 +823,66 @@ INSTANTIATE_TEST_SUITE_P(
                    Shown::Background}),
     test::LabelName());
 
+// A box of six face colours, as the generated bodies are: one colour and one normal per face.
+std::shared_ptr<Mesh> PaintedBox() {
+    auto mesh = Mesh::Box(glm::vec3(2.0f));
+    mesh->uvs.clear();
+    const Color faces[] = {kRed, kGreen, kBlue, kGrey, {1, 1, 0, 1}, {1, 0, 1, 1}};
+    for (std::size_t v = 0; v < mesh->vertices.size(); ++v) mesh->colors.push_back(faces[v / 4]);
+    return mesh;
+}
+
+// Three faces in view, lit from three sides: each face must keep its own colour and shade with corners shared.
+TEST_F(SceneRendererTest, FlatShadedMeshesDrawAsTheirUnsharedFaces) {
+    // Far off and narrow, as the play field's camera sees a body: the light along a face hardly changes.
+    MakeCamera({10.5f, 9.0f, -7.0f}, {0, 0, 5}).fieldOfView = 15.0f;
+    MeshRenderer& box = MakeShape(PaintedBox(), {0, 0, 5}, Color::White());
+    box.transform().SetEulerAngles({0.0f, 30.0f, 0.0f});
+    const Frame unshared = Draw();
+    auto shared = PaintedBox();
+    ASSERT_TRUE(shared->ShareCorners());
+    box.gameObject().GetComponent<MeshFilter>()->mesh = shared;
+    const Frame flat = Draw();
+    EXPECT_EQ(renderer_->stats().triangles, 12);
+    int faceColoured = 0;
+    for (int y = 0; y < kHeight; y += 2) {
+        for (int x = 0; x < kWidth; x += 2) {
+            const Rgb a = unshared.At(x, y);
+            const Rgb b = flat.At(x, y);
+            // A pixel on an edge may fall to the other face.
+            const bool onEdge = std::abs(a.sum() - b.sum()) > 60;
+            if (!onEdge) {
+                ASSERT_TRUE(a.Near(b, 3)) << a << " vs " << b << " at " << x << "," << y;
+            }
+            faceColoured += !a.Near(Background());
+        }
+    }
+    EXPECT_GT(faceColoured, 500);
+}
+
+// Draw uses only what Prepare read: the scene changing in between (as the steps do) does not show until the
+// next Prepare, and a second Draw without one draws nothing.
+TEST_F(SceneRendererTest, DrawShowsTheSceneAsItWasPrepared) {
+    MakeCamera({0, 0, 0}, {0, 0, 5});
+    MeshRenderer& box = MakeBox({0, 0, 5}, kRed);
+    renderer_->Prepare(scene(), kWidth, kHeight);
+    box.material().color = kGreen;
+    box.transform().SetPosition({30, 0, 5});
+    const auto drawn = [this](bool draw) {
+        window_->BeginFrame(0.0f, 0.0f, 0.0f);
+        if (draw) renderer_->Draw();
+        std::string error;
+        Frame frame{window_->ReadPixels(0, 0, kWidth, kHeight, error)};
+        window_->EndFrame();
+        frame.rgba.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
+        return frame.Centre();
+    };
+    const Rgb prepared = drawn(true);
+    EXPECT_TRUE(prepared.IsRed()) << prepared;
+    EXPECT_EQ(drawn(true).sum(), 0) << "drawn again without a Prepare";
+    EXPECT_TRUE(Draw().Centre().Near(Background())) << "moved away once prepared again";
+}
+
 // A mask covers every kind of object the renderer draws, and the shadows of the meshes it leaves out.
 TEST_F(SceneRendererTest, AMaskLeavesOutMeshesShadowsLinesAndParticlesOffItsLayers) {
     renderer_->lighting().blobShadows = true;
