@@ -37,22 +37,24 @@ void main() {
     vec3 color = base.rgb * base.rgb;
     vec3 toCamera = uCameraPosition - world;
     float distance = length(toCamera);
-    if (!unlit) {
-        // Cross products of the rows give the inverse transpose up to a
-        // scale: right normals under non-uniform scale without an inverse.
-        vec3 a = cross(aRow1.xyz, aRow2.xyz);
-        vec3 n = vec3(dot(a, aNormal), dot(cross(aRow2.xyz, aRow0.xyz), aNormal), dot(cross(aRow0.xyz, aRow1.xyz), aNormal));
-        n = normalize(dot(aRow0.xyz, a) < 0.0 ? -n : n);
-        vec3 v = toCamera / max(distance, 1e-4);
-        // Half-Lambert, squared: soft falloff that never goes flat black.
-        float wrap = dot(n, uToLight) * 0.5 + 0.5;
-        vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-        float edge = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-        // Only on sides: interpolated per vertex across a big flat floor it
-        // would show the triangles.
-        float rim = edge * edge * edge * uRim * (1.0 - max(n.y, 0.0));
-        color = color * (ambient + uLightColor * (wrap * wrap)) + rim * mix(color, uSkyColor, 0.5);
-    }
+    // Lit and then chosen rather than branched on: a software rasteriser
+    // shades vertices eight at a time, and a branch costs it more than the
+    // lighting of the few unlit ones.
+    // Cross products of the rows give the inverse transpose up to a
+    // scale: right normals under non-uniform scale without an inverse.
+    vec3 a = cross(aRow1.xyz, aRow2.xyz);
+    vec3 n = vec3(dot(a, aNormal), dot(cross(aRow2.xyz, aRow0.xyz), aNormal), dot(cross(aRow0.xyz, aRow1.xyz), aNormal));
+    n = normalize(dot(aRow0.xyz, a) < 0.0 ? -n : n);
+    vec3 v = toCamera / max(distance, 1e-4);
+    // Half-Lambert, squared: soft falloff that never goes flat black.
+    float wrap = dot(n, uToLight) * 0.5 + 0.5;
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    float edge = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    // Only on sides: interpolated per vertex across a big flat floor it
+    // would show the triangles.
+    float rim = edge * edge * edge * uRim * (1.0 - max(n.y, 0.0));
+    vec3 lit = color * (ambient + uLightColor * (wrap * wrap)) + rim * mix(color, uSkyColor, 0.5);
+    color = unlit ? color : lit;
     color *= 1.0 - (unlit ? aEmission.w - 2.0 : aEmission.w);
     vec3 emission = clamp(aEmission.rgb, 0.0, 1.0);
     color += emission * emission;
