@@ -197,6 +197,7 @@ struct UiRenderer::Impl {
     std::vector<Vertex> vertices;
     std::vector<Canvas*> canvases;
     std::vector<Batch> batches;
+    std::vector<UiPolygon> polygons;                      // of the image being drawn
     std::vector<std::pair<const Graphic*, Color>> tints;  // sorted by graphic
     std::vector<Group> groups;
     std::vector<float> groupsAbove;              // above the canvas, nearest first
@@ -229,8 +230,7 @@ struct UiRenderer::Impl {
     const glm::mat4& CanvasToClip(CanvasPass& pass);
     float GroupAlpha(CanvasPass& pass);
     const SpriteEntry* FindSprite(const std::string& name, Services& services);
-    void AddTriangles(const std::vector<UiPolygon>& polygons, const glm::mat4& toClip, const Region& region,
-                      const Vertex& style);
+    void AddPolygon(const UiPolygon& polygon, const glm::mat4& toClip, const Region& region, const Vertex& style);
     void AddImage(const Image& image, const Rect& rect, const glm::mat4& toClip, Color color);
     void AddText(const Text& text, const Rect& rect, const glm::mat4& toClip, Color color);
     void AddCanvas(Canvas& canvas, Scene& scene);
@@ -498,21 +498,19 @@ const SpriteEntry* UiRenderer::Impl::FindSprite(const std::string& name, Service
     return nullptr;
 }
 
-void UiRenderer::Impl::AddTriangles(const std::vector<UiPolygon>& polygons, const glm::mat4& toClip,
-                                    const Region& region, const Vertex& style) {
-    for (const UiPolygon& polygon : polygons) {
-        const auto vertex = [&](const UiPoint& p) {
-            Vertex v = style;
-            v.position = toClip * glm::vec4(p.position, 0.0f, 1.0f);
-            v.uv = region.Map(p.uv);
-            return v;
-        };
-        const Vertex first = vertex(polygon[0]);
-        for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
-            vertices.push_back(first);
-            vertices.push_back(vertex(polygon[i]));
-            vertices.push_back(vertex(polygon[i + 1]));
-        }
+void UiRenderer::Impl::AddPolygon(const UiPolygon& polygon, const glm::mat4& toClip, const Region& region,
+                                  const Vertex& style) {
+    const auto vertex = [&](const UiPoint& p) {
+        Vertex v = style;
+        v.position = toClip * glm::vec4(p.position, 0.0f, 1.0f);
+        v.uv = region.Map(p.uv);
+        return v;
+    };
+    const Vertex first = vertex(polygon[0]);
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+        vertices.push_back(first);
+        vertices.push_back(vertex(polygon[i]));
+        vertices.push_back(vertex(polygon[i + 1]));
     }
 }
 
@@ -532,7 +530,9 @@ void UiRenderer::Impl::AddImage(const Image& image, const Rect& rect, const glm:
     const ImageFill fill{image.fillMethod, image.fillOrigin, image.fillClockwise, image.clampedFillAmount()};
     Vertex style{};
     style.color = ToBytes(color);
-    AddTriangles(BuildImagePolygons(rect, slices, fill), toClip, sprite != nullptr ? sprite->region : white, style);
+    BuildImagePolygons(rect, slices, fill, polygons);
+    const Region& region = sprite != nullptr ? sprite->region : white;
+    for (const UiPolygon& polygon : polygons) AddPolygon(polygon, toClip, region, style);
 }
 
 void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::mat4& toClip, Color color) {
@@ -561,12 +561,12 @@ void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::ma
 
     for (const TextQuad& quad : layout.quads) {
         const Rect& r = quad.rect;
-        const std::vector<UiPolygon> polygon{
-            {{r.min, {0, 0}}, {{r.max().x, r.min.y}, {1, 0}}, {r.max(), {1, 1}}, {{r.min.x, r.max().y}, {0, 1}}}};
+        const UiPolygon polygon{
+            {r.min, {0, 0}}, {{r.max().x, r.min.y}, {1, 0}}, {r.max(), {1, 1}}, {{r.min.x, r.max().y}, {0, 1}}};
         if (quad.kind == TextQuad::Kind::Icon) {
-            AddTriangles(polygon, toClip, iconSprite(static_cast<int>(quad.index))->region, iconStyle);
+            AddPolygon(polygon, toClip, iconSprite(static_cast<int>(quad.index))->region, iconStyle);
         } else {
-            AddTriangles(polygon, toClip, glyphRegions[style][quad.index], glyphStyle);
+            AddPolygon(polygon, toClip, glyphRegions[style][quad.index], glyphStyle);
         }
     }
 }
