@@ -198,6 +198,7 @@ struct UiRenderer::Impl {
     std::vector<Canvas*> canvases;
     std::vector<Batch> batches;
     std::vector<UiPolygon> polygons;                      // of the image being drawn
+    TextLayout textLayout;                                // of the text being drawn
     std::vector<std::pair<const Graphic*, Color>> tints;  // sorted by graphic
     std::vector<Group> groups;
     std::vector<float> groupsAbove;              // above the canvas, nearest first
@@ -544,11 +545,13 @@ void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::ma
         const auto it = sprites.find(textIcons[static_cast<std::size_t>(index)]);
         return it != sprites.end() ? &it->second : nullptr;
     };
-    const TextLayout layout =
-        LayOutText(font, text.Runs(), text.fontSize, text.alignment, rect, [&](int index) -> float {
+    LayOutText(
+        font, text.Runs(), text.fontSize, text.alignment, rect,
+        [&](int index) -> float {
             const SpriteEntry* icon = iconSprite(index);
             return icon ? static_cast<float>(icon->width) / static_cast<float>(icon->height) : 0.0f;
-        });
+        },
+        textLayout);
 
     Vertex glyphStyle{};
     glyphStyle.color = ToBytes(color);
@@ -559,7 +562,7 @@ void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::ma
     Vertex iconStyle{};
     iconStyle.color = ToBytes({1.0f, 1.0f, 1.0f, color.a});
 
-    for (const TextQuad& quad : layout.quads) {
+    for (const TextQuad& quad : textLayout.quads) {
         const Rect& r = quad.rect;
         const UiPolygon polygon{
             {r.min, {0, 0}}, {{r.max().x, r.min.y}, {1, 0}}, {r.max(), {1, 1}}, {{r.min.x, r.max().y}, {0, 1}}};
