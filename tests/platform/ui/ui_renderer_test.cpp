@@ -356,6 +356,26 @@ TEST_F(UiRendererTest, TintsOfButtonsOnOneGraphicMultiply) {
     EXPECT_NEAR(grey({200, 0}), 255, 1);
 }
 
+// A nested canvas lays out and draws as part of its root canvas; switched off, it hides its subtree.
+TEST_F(UiRendererTest, ADisabledNestedCanvasHidesWhatIsUnderIt) {
+    Canvas& canvas = MakeCanvas();
+    const auto nested = [&](const std::string& name, bool isEnabled) -> GameObject& {
+        GameObject& object = scene().CreateObject(name, &canvas.transform());
+        object.AddComponent<RectTransform>().Stretch();
+        object.AddComponent<Canvas>().SetEnabled(isEnabled);
+        return object;
+    };
+    Box(nested("On", true), {-200, 0}, {100, 100}, Color::White());
+    Box(nested("Off", false), {200, 0}, {100, 100}, Color::White());
+    Draw();
+
+    const auto grey = [this](glm::vec2 centre) {
+        return At(static_cast<int>(test::ToScreen(centre).x), static_cast<int>(test::ToScreen(centre).y))[1];
+    };
+    EXPECT_NEAR(grey({-200, 0}), 255, 1);
+    EXPECT_NEAR(grey({200, 0}), 0, 1);
+}
+
 TEST_F(UiRendererTest, TextDrawsInsideItsRectOnly) {
     Canvas& canvas = MakeCanvas();
     // 400 x 100 units at the centre: pixels 170..370 by 455..505.
