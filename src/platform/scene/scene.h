@@ -149,8 +149,8 @@ private:
     bool prototypeStore_;
     static bool IsLive(const GameObject* object);
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; holes until Compact
-    std::uint64_t createdObjects_ = 0;
-    std::vector<Component*> updaters_;  // holes until Compact
+    std::uint64_t createdObjects_ = 0;                  // numbers new objects in creation order
+    std::vector<Component*> updaters_;                  // holes until Compact
     std::vector<Component*> lateUpdaters_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<std::vector<Handle<Component>>> builds_;  // by nesting depth, kept for reuse
