@@ -45,6 +45,9 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool IsDestroying() const { return destroying_; }
+    // Its place in the scene's creation order, which is also the order of the
+    // scene's object list: a later object has a larger number.
+    std::uint64_t creationNumber() const { return creationNumber_; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
@@ -155,6 +158,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
+    std::uint64_t creationNumber_ = 0;  // read with destroying_ by per-frame walks: kept beside it
     std::size_t sceneSlot_ = 0;
     ComponentList components_;
     std::unique_ptr<TemplateInstance> instance_;  // on the root of a template instance

@@ -62,6 +62,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     if (instance) instance->objects.emplace_back(object.get());
     GameObject& ref = *object;
     ref.sceneSlot_ = objects_.size();
+    ref.creationNumber_ = ++createdObjects_;
     objects_.push_back(std::move(object));
     if (parent) ref.transform().SetParent(parent, false);
     return ref;

@@ -1,6 +1,7 @@
 // A loaded scene: owns its objects and runs their frame.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,6 +149,7 @@ private:
     bool prototypeStore_;
     static bool IsLive(const GameObject* object);
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; holes until Compact
+    std::uint64_t createdObjects_ = 0;                  // numbers new objects in creation order
     std::vector<Component*> updaters_;                  // holes until Compact
     std::vector<Component*> lateUpdaters_;
     std::vector<Handle<Component>> pendingStart_;

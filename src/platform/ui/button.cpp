@@ -2,6 +2,8 @@
 #include "platform/ui/button.h"
 
 #include "platform/input/pointer_event.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button_registry.h"
 #include "platform/ui/canvas_group.h"
 
 namespace gw {
@@ -32,6 +34,12 @@ void Button::OnPointerUp(const PointerEventData& data) {
 void Button::OnDisable() {
     held_ = false;
     pressed_ = false;
+}
+
+void Button::Awake() { scene().System<ButtonRegistry>().Join(*this); }
+
+void Button::OnDestroy() {
+    if (ButtonRegistry* registry = scene().FindSystem<ButtonRegistry>()) registry->Leave(*this);
 }
 
 }  // namespace gw

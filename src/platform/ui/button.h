@@ -33,6 +33,10 @@ public:
     void OnDrag(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
     void OnDisable() override;
+    // Joining and leaving the scene's ButtonRegistry; a subclass that
+    // overrides these calls them.
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
     bool held_ = false;  // took the press while interactable

@@ -5,9 +5,11 @@
 
 #include "platform/app/services.h"
 #include "platform/base/screen.h"
+#include "platform/base/type_cast.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/canvas_registry.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -19,24 +21,14 @@ glm::vec2 ScreenSize(const Canvas& canvas) {
     return {static_cast<float>(screen.width), static_cast<float>(screen.height)};
 }
 
-// Depth first in hierarchy order; stops at the first canvas on each branch.
-void CollectRootCanvases(const GameObject& object, std::vector<Canvas*>& out) {
-    if (!object.activeInHierarchy() || object.IsDestroying()) return;
-    if (Canvas* canvas = object.GetComponent<Canvas>()) {
-        if (canvas->enabled()) out.push_back(canvas);
-        return;
-    }
-    const Transform& t = object.transform();
-    for (std::size_t i = 0; i < t.childCount(); ++i) CollectRootCanvases(t.GetChild(i).gameObject(), out);
-}
-
 void CollectGraphics(const GameObject& object, bool isRoot, std::vector<Graphic*>& out) {
     if (!object.activeInHierarchy() || object.IsDestroying()) return;
     if (!isRoot) {
         if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
     }
-    for (Graphic* g : object.GetComponents<Graphic>()) {
-        if (g->enabled()) out.push_back(g);
+    for (const auto& owned : object.components()) {
+        if (owned->IsDestroying() || !owned->enabled()) continue;
+        if (auto* g = TypeCast<Graphic>(owned.get())) out.push_back(g);
     }
     const Transform& t = object.transform();
     for (std::size_t i = 0; i < t.childCount(); ++i) CollectGraphics(t.GetChild(i).gameObject(), false, out);
@@ -110,17 +102,7 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(const Scene& scene) {
 
 void Canvas::RootCanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& into) {
     into.clear();
-    scene.ForEachObject([&into](const GameObject& object) {
-        if (!object.transform().parent()) CollectRootCanvases(object, into);
-    });
-    // A stable insertion sort: canvases mostly share their order already, and
-    // std::stable_sort would allocate its buffer every frame.
-    for (std::size_t i = 1; i < into.size(); ++i) {
-        Canvas* const moving = into[i];
-        std::size_t j = i;
-        for (; j > 0 && moving->sortingOrder < into[j - 1]->sortingOrder; --j) into[j] = into[j - 1];
-        into[j] = moving;
-    }
+    if (CanvasRegistry* registry = scene.FindSystem<CanvasRegistry>()) registry->RootCanvasesInDrawOrder(into);
 }
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
@@ -132,6 +114,12 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
 void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& into) const {
     into.clear();
     if (isActiveAndEnabled()) CollectGraphics(gameObject(), true, into);
+}
+
+void Canvas::Awake() { scene().System<CanvasRegistry>().Join(*this); }
+
+void Canvas::OnDestroy() {
+    if (CanvasRegistry* registry = scene().FindSystem<CanvasRegistry>()) registry->Leave(*this);
 }
 
 }  // namespace gw

@@ -63,6 +63,11 @@ public:
     // before children, siblings in order). A disabled nested canvas hides its subtree.
     std::vector<Graphic*> GraphicsInDrawOrder() const;
     void GraphicsInDrawOrder(std::vector<Graphic*>& into) const;
+
+    // Joining and leaving the scene's CanvasRegistry; a subclass that
+    // overrides these calls them.
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace gw

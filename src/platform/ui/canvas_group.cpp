@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas_group_registry.h"
 #include "platform/ui/graphic.h"
 
 namespace gw {
@@ -41,6 +43,12 @@ bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
     bool blocks = true;
     ForEachGroup(object, [&](const CanvasGroup& g) { blocks = blocks && g.blocksRaycasts; });
     return blocks;
+}
+
+void CanvasGroup::Awake() { scene().System<CanvasGroupRegistry>().Join(*this); }
+
+void CanvasGroup::OnDestroy() {
+    if (CanvasGroupRegistry* registry = scene().FindSystem<CanvasGroupRegistry>()) registry->Leave(*this);
 }
 
 float Graphic::EffectiveAlpha() const { return color.a * CanvasGroup::EffectiveAlpha(gameObject()); }

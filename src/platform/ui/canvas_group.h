@@ -19,6 +19,11 @@ public:
     static bool EffectiveInteractable(const GameObject& object);
     static bool EffectiveBlocksRaycasts(const GameObject& object);
 
+    // Joining and leaving the scene's CanvasGroupRegistry; a subclass that
+    // overrides these calls them.
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
     float alpha_ = 1.0f;
 };

@@ -84,20 +84,24 @@ UIPlacement PlaceUIObject(const GameObject& object) {
     }
     while (next-- > 0) {
         const GameObject& node = *path[next];
-        glm::vec2 pivotInParent{0.0f};
-        Rect rect = out.rect;  // without a RectTransform: fill the parent
-        if (const RectTransform* rt = node.GetComponent<RectTransform>()) {
-            const glm::vec2 lo = out.rect.min + rt->anchorMin * out.rect.size;
-            const glm::vec2 hi = out.rect.min + rt->anchorMax * out.rect.size;
-            const glm::vec2 size = hi - lo + rt->sizeDelta;
-            pivotInParent = lo + (hi - lo) * rt->pivot + rt->anchoredPosition;
-            rect = {-rt->pivot * size, size};
-        }
-        out.localToCanvas = out.localToCanvas * glm::translate(glm::mat4(1.0f), glm::vec3(pivotInParent, 0.0f)) *
-                            RotateScale(node.transform());
-        out.rect = rect;
+        PlaceUIChild(out, node.transform(), node.GetComponent<RectTransform>());
     }
     return out;
+}
+
+void PlaceUIChild(UIPlacement& placement, const Transform& child, const RectTransform* rt) {
+    glm::vec2 pivotInParent{0.0f};
+    Rect rect = placement.rect;  // without a RectTransform: fill the parent
+    if (rt != nullptr) {
+        const glm::vec2 lo = placement.rect.min + rt->anchorMin * placement.rect.size;
+        const glm::vec2 hi = placement.rect.min + rt->anchorMax * placement.rect.size;
+        const glm::vec2 size = hi - lo + rt->sizeDelta;
+        pivotInParent = lo + (hi - lo) * rt->pivot + rt->anchoredPosition;
+        rect = {-rt->pivot * size, size};
+    }
+    placement.localToCanvas =
+        placement.localToCanvas * glm::translate(glm::mat4(1.0f), glm::vec3(pivotInParent, 0.0f)) * RotateScale(child);
+    placement.rect = rect;
 }
 
 namespace {

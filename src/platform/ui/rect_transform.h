@@ -70,6 +70,10 @@ public:
 
 // The same queries for any object under a canvas, with or without a RectTransform.
 UIPlacement PlaceUIObject(const GameObject& object);
+// One step of that: from a parent's placement to its child's, for a walk
+// down a canvas that places every object once. `rt` is the child's
+// RectTransform, or null for none.
+void PlaceUIChild(UIPlacement& placement, const Transform& child, const RectTransform* rt);
 std::optional<glm::vec2> UIScreenPointToLocal(const GameObject& object, glm::vec2 screen);
 bool UIContainsScreenPoint(const GameObject& object, glm::vec2 screen);
 std::array<glm::vec2, 4> UIScreenCorners(const GameObject& object);

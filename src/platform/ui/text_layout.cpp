@@ -37,7 +37,7 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& at) {
 }
 
 struct Line {
-    std::vector<TextQuad> quads;  // x relative to the line start, y to the baseline
+    std::size_t firstQuad = 0;  // its quads run to the next line's first
     float width = 0.0f;
 };
 
@@ -48,11 +48,24 @@ int Row(TextAlignment a) { return static_cast<int>(a) / 3; }     // 0 top, 1 mid
 
 TextLayout LayOutText(const Font& font, const std::vector<TextRun>& runs, float fontSize, TextAlignment alignment,
                       const Rect& rect, const TextIconAspect& iconAspect) {
+    TextLayout out;
+    LayOutText(font, runs, fontSize, alignment, rect, iconAspect, out);
+    return out;
+}
+
+void LayOutText(const Font& font, const std::vector<TextRun>& runs, float fontSize, TextAlignment alignment,
+                const Rect& rect, const TextIconAspect& iconAspect, TextLayout& out) {
+    // Quads go straight into the layout, x relative to their line's start and
+    // y to its baseline, and are moved into place once every line's width is known.
+    std::vector<TextQuad>& quads = out.quads;
+    quads.clear();
+    // Shared by every label drawn on this thread: only the room is kept.
+    thread_local std::vector<Line> lines;
+    lines.assign(1, Line{});
     const float ascent = font.ascent() * fontSize;
     const float descent = font.descent() * fontSize;
     const float boxHeight = ascent - descent;
 
-    std::vector<Line> lines(1);
     float pen = 0.0f;
     bool hasPrevious = false;  // kerning only between neighbouring glyphs
     std::size_t previous = 0;
@@ -62,9 +75,9 @@ TextLayout LayOutText(const Font& font, const std::vector<TextRun>& runs, float 
             const float aspect = iconAspect ? iconAspect(run.spriteIndex) : 0.0f;
             if (!(aspect > 0.0f)) continue;
             const float width = boxHeight * aspect;
-            lines.back().quads.push_back({TextQuad::Kind::Icon,
-                                          static_cast<std::size_t>(run.spriteIndex),
-                                          {{pen, descent}, {width, boxHeight}}});
+            quads.push_back({TextQuad::Kind::Icon,
+                             static_cast<std::size_t>(run.spriteIndex),
+                             {{pen, descent}, {width, boxHeight}}});
             pen += width;
             lines.back().width = pen;
             continue;
@@ -74,7 +87,7 @@ TextLayout LayOutText(const Font& font, const std::vector<TextRun>& runs, float 
         while (at < text.size()) {
             const char32_t cp = DecodeUtf8(text, at);
             if (cp == U'\n') {
-                lines.emplace_back();
+                lines.push_back({quads.size(), 0.0f});
                 pen = 0.0f;
                 hasPrevious = false;
                 continue;
@@ -85,8 +98,7 @@ TextLayout LayOutText(const Font& font, const std::vector<TextRun>& runs, float 
             const FontGlyph& glyph = font.glyphs()[index];
             if (glyph.width > 0) {
                 const glm::vec2 min = glyph.boxMin * fontSize + glm::vec2(pen, 0.0f);
-                lines.back().quads.push_back(
-                    {TextQuad::Kind::Glyph, index, {min, (glyph.boxMax - glyph.boxMin) * fontSize}});
+                quads.push_back({TextQuad::Kind::Glyph, index, {min, (glyph.boxMax - glyph.boxMin) * fontSize}});
             }
             pen += glyph.advance * fontSize;
             lines.back().width = pen;
@@ -95,7 +107,6 @@ TextLayout LayOutText(const Font& font, const std::vector<TextRun>& runs, float 
         }
     }
 
-    TextLayout out;
     out.lineCount = static_cast<int>(lines.size());
     const float lineAdvance = font.lineHeight() * fontSize;
     const float blockHeight = boxHeight + lineAdvance * static_cast<float>(lines.size() - 1);
@@ -113,13 +124,10 @@ TextLayout LayOutText(const Font& font, const std::vector<TextRun>& runs, float 
         left = std::min(left, x);
         right = std::max(right, x + line.width);
         const float baseline = top - ascent - lineAdvance * static_cast<float>(i);
-        for (TextQuad quad : line.quads) {
-            quad.rect.min += glm::vec2(x, baseline);
-            out.quads.push_back(quad);
-        }
+        const std::size_t end = i + 1 < lines.size() ? lines[i + 1].firstQuad : quads.size();
+        for (std::size_t q = line.firstQuad; q < end; ++q) quads[q].rect.min += glm::vec2(x, baseline);
     }
     out.bounds = {{left, top - blockHeight}, {std::max(right - left, 0.0f), blockHeight}};
-    return out;
 }
 
 }  // namespace gw

@@ -35,5 +35,8 @@ using TextIconAspect = std::function<float(int index)>;
 // is UTF-8; bytes that do not decode show as '?'.
 TextLayout LayOutText(const Font& font, const std::vector<TextRun>& runs, float fontSize, TextAlignment alignment,
                       const Rect& rect, const TextIconAspect& iconAspect);
+// The same into a layout the caller keeps, so drawing every frame does not allocate.
+void LayOutText(const Font& font, const std::vector<TextRun>& runs, float fontSize, TextAlignment alignment,
+                const Rect& rect, const TextIconAspect& iconAspect, TextLayout& into);
 
 }  // namespace gw

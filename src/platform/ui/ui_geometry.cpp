@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace gw {
@@ -18,7 +17,8 @@ UiPolygon Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1) {
 }
 
 // Keeps the side where side(point) >= 0 (Sutherland-Hodgman against one line).
-UiPolygon Clip(const UiPolygon& polygon, const std::function<float(glm::vec2)>& side) {
+template <class Side>
+UiPolygon Clip(const UiPolygon& polygon, const Side& side) {
     UiPolygon out;
     const std::size_t n = polygon.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -35,7 +35,7 @@ UiPolygon Clip(const UiPolygon& polygon, const std::function<float(glm::vec2)>& 
     return out.size() >= 3 ? out : UiPolygon{};
 }
 
-std::vector<UiPolygon> Patches(const Rect& rect, const ImageSlices& slices) {
+void Patches(const Rect& rect, const ImageSlices& slices, std::vector<UiPolygon>& out) {
     glm::vec4 border = glm::max(slices.border, glm::vec4(0.0f));
     // Too small for its borders: shrink each pair so the opposite corners meet.
     const float width = border.x + border.z;
@@ -54,7 +54,6 @@ std::vector<UiPolygon> Patches(const Rect& rect, const ImageSlices& slices) {
     const std::array<float, 4> ys{min.y, min.y + border.y, max.y - border.w, max.y};
     const std::array<float, 4> us{0.0f, slices.uvBorder.x, 1.0f - slices.uvBorder.z, 1.0f};
     const std::array<float, 4> vs{0.0f, slices.uvBorder.y, 1.0f - slices.uvBorder.w, 1.0f};
-    std::vector<UiPolygon> out;
     for (std::size_t row = 0; row < 3; ++row) {
         for (std::size_t col = 0; col < 3; ++col) {
             if (xs[col + 1] - xs[col] <= 0.0f || ys[row + 1] - ys[row] <= 0.0f) continue;
@@ -62,7 +61,6 @@ std::vector<UiPolygon> Patches(const Rect& rect, const ImageSlices& slices) {
                 Quad({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]}, {us[col + 1], vs[row + 1]}));
         }
     }
-    return out;
 }
 
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -86,21 +84,34 @@ float StartAngle(FillOrigin origin) {
 }  // namespace
 
 std::vector<UiPolygon> BuildImagePolygons(const Rect& rect, const ImageSlices& slices, const ImageFill& fill) {
-    if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return {};
-    std::vector<UiPolygon> patches = Patches(rect, slices);
-    const float amount = std::clamp(fill.amount, 0.0f, 1.0f);
-    if (fill.method == FillMethod::None || amount >= 1.0f) return patches;
-    if (amount <= 0.0f) return {};
-
     std::vector<UiPolygon> out;
+    BuildImagePolygons(rect, slices, fill, out);
+    return out;
+}
+
+void BuildImagePolygons(const Rect& rect, const ImageSlices& slices, const ImageFill& fill,
+                        std::vector<UiPolygon>& out) {
+    out.clear();
+    if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+    Patches(rect, slices, out);
+    const float amount = std::clamp(fill.amount, 0.0f, 1.0f);
+    if (fill.method == FillMethod::None || amount >= 1.0f) return;
+    if (amount <= 0.0f) {
+        out.clear();
+        return;
+    }
+
+    // The patches come first in the list; what each cut keeps goes after them.
+    const std::size_t patchCount = out.size();
     if (fill.method == FillMethod::Horizontal) {
         const bool fromRight = fill.origin == FillOrigin::Right;
         const float cut = fromRight ? rect.max().x - amount * rect.size.x : rect.min.x + amount * rect.size.x;
-        for (const UiPolygon& patch : patches) {
-            UiPolygon kept = Clip(patch, [&](glm::vec2 p) { return fromRight ? p.x - cut : cut - p.x; });
-            if (!kept.empty()) out.push_back(std::move(kept));
+        for (std::size_t i = 0; i < patchCount; ++i) {
+            UiPolygon kept = Clip(out[i], [&](glm::vec2 p) { return fromRight ? p.x - cut : cut - p.x; });
+            if (!kept.empty()) out.push_back(kept);
         }
-        return out;
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(patchCount));
+        return;
     }
 
     // Radial: wedges of at most a quarter turn are convex, so two lines cut each.
@@ -119,14 +130,14 @@ std::vector<UiPolygon> BuildImagePolygons(const Rect& rect, const ImageSlices& s
         const glm::vec2 highDir{std::cos(high), std::sin(high)};
         // In square-normalised space, where the sweep is even in angle.
         const auto local = [&](glm::vec2 p) { return (p - centre) / half; };
-        for (const UiPolygon& patch : patches) {
-            UiPolygon kept = Clip(patch, [&](glm::vec2 p) { return Cross(lowDir, local(p)); });
+        for (std::size_t i = 0; i < patchCount; ++i) {
+            UiPolygon kept = Clip(out[i], [&](glm::vec2 p) { return Cross(lowDir, local(p)); });
             if (kept.empty()) continue;
             kept = Clip(kept, [&](glm::vec2 p) { return Cross(local(p), highDir); });
-            if (!kept.empty()) out.push_back(std::move(kept));
+            if (!kept.empty()) out.push_back(kept);
         }
     }
-    return out;
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(patchCount));
 }
 
 }  // namespace gw

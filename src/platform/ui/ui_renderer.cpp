@@ -27,11 +27,16 @@
 #include "platform/render/camera.h"
 #include "platform/render/gl_program.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/button_registry.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_group_registry.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_layout.h"
@@ -135,6 +140,16 @@ std::shared_ptr<const Font> LoadFont(const std::string& path, std::string& error
     return font;
 }
 
+// What a component class is to the UI pass, a bit each.
+enum ComponentKind : std::uint8_t {
+    kCanvasKind = 1,
+    kRectKind = 2,
+    kGroupKind = 4,
+    kGraphicKind = 8,
+    kImageKind = 16,
+    kTextKind = 32,
+};
+
 // One entry to pack: its pixels are read through `texel`, already premultiplied.
 struct PackItem {
     int width = 0;
@@ -163,16 +178,41 @@ struct UiRenderer::Impl {
         GLsizei count = 0;
         bool depthTest = false;
     };
+    // The canvas being drawn; its matrix to clip space and the canvas groups
+    // above it are worked out when its first graphic shows.
+    struct CanvasPass {
+        const Canvas* canvas = nullptr;
+        const Camera* camera = nullptr;  // world space only
+        bool isToClipKnown = false;
+        glm::mat4 toClip{1.0f};
+        bool isAboveKnown = false;
+    };
+    // An enabled canvas group on the path being walked, and how deep it sits.
+    struct Group {
+        float alpha = 1.0f;
+        std::size_t depth = 0;
+    };
+
+    // All kept between frames, so a frame takes no fresh memory.
     std::vector<Vertex> vertices;
-    std::vector<Canvas*> canvases;  // kept between frames, as the two lists below
-    std::vector<Graphic*> graphics;
+    std::vector<Canvas*> canvases;
     std::vector<Batch> batches;
     int frameWidth = 0;  // of the frame prepared
     int frameHeight = 0;
-    std::unordered_map<const Graphic*, Color> tints;
-    // Whether a component class is a Button, asked once per class rather
-    // than cast for every component every frame.
-    std::unordered_map<const std::type_info*, bool> isButtonClass;
+    std::vector<UiPolygon> polygons;                      // of the image being drawn
+    TextLayout textLayout;                                // of the text being drawn
+    std::vector<std::pair<const Graphic*, Color>> tints;  // sorted by graphic
+    std::vector<Group> groups;
+    std::vector<float> groupsAbove;              // above the canvas, nearest first
+    std::vector<const GameObject*> groupOwners;  // objects with a live canvas group, sorted
+    // Cameras only move between frames: each layer's last drawing camera and
+    // each camera's view-projection, worked out once a frame.
+    std::array<const Camera*, Layers::kCount> layerCameras{};
+    std::array<bool, Layers::kCount> isLayerCameraKnown{};
+    std::vector<std::pair<const Camera*, glm::mat4>> viewProjections;
+    // What each component class is, asked once per class rather than cast
+    // for every component every frame.
+    std::unordered_map<const std::type_info*, std::uint8_t> kinds;
     std::set<std::string> warnedSprites;
 
     ~Impl() {
@@ -184,14 +224,21 @@ struct UiRenderer::Impl {
 
     bool BuildProgram(std::string& error);
     bool BuildAtlas(const SpriteLibrary* library, std::string& error);
-    bool IsButton(const Component& component);
+    std::uint8_t KindOf(const Component& component);
     void CollectTints(const Scene& scene);
+    void CollectGroupOwners(const Scene& scene);
+    const Color* FindTint(const Graphic& graphic) const;
+    const Camera* EventCamera(const Canvas& canvas);
+    const glm::mat4& ViewProjection(const Camera& camera);
+    const glm::mat4& CanvasToClip(CanvasPass& pass);
+    float GroupAlpha(CanvasPass& pass);
     const SpriteEntry* FindSprite(const std::string& name, Services& services);
-    void AddTriangles(const std::vector<UiPolygon>& polygons, const glm::mat4& toClip, const Region& region,
-                      const Vertex& style);
+    void AddPolygon(const UiPolygon& polygon, const glm::mat4& toClip, const Region& region, const Vertex& style);
     void AddImage(const Image& image, const Rect& rect, const glm::mat4& toClip, Color color);
     void AddText(const Text& text, const Rect& rect, const glm::mat4& toClip, Color color);
     void AddCanvas(Canvas& canvas, Scene& scene);
+    void AddObject(const GameObject& object, const UIPlacement& placement, std::size_t depth, CanvasPass& pass);
+    void AddGraphic(const Graphic& graphic, std::uint8_t kind, const UIPlacement& placement, CanvasPass& pass);
 };
 
 bool UiRenderer::Impl::BuildProgram(std::string& error) {
@@ -330,27 +377,119 @@ bool UiRenderer::Impl::BuildAtlas(const SpriteLibrary* library, std::string& err
     return true;
 }
 
-bool UiRenderer::Impl::IsButton(const Component& component) {
+std::uint8_t UiRenderer::Impl::KindOf(const Component& component) {
     const std::type_info* type = &typeid(component);
-    if (const auto it = isButtonClass.find(type); it != isButtonClass.end()) return it->second;
-    return isButtonClass.emplace(type, dynamic_cast<const Button*>(&component) != nullptr).first->second;
+    if (const auto it = kinds.find(type); it != kinds.end()) return it->second;
+    std::uint8_t kind = 0;
+    if (dynamic_cast<const Canvas*>(&component)) kind |= kCanvasKind;
+    if (dynamic_cast<const RectTransform*>(&component)) kind |= kRectKind;
+    if (dynamic_cast<const CanvasGroup*>(&component)) kind |= kGroupKind;
+    if (dynamic_cast<const Graphic*>(&component)) kind |= kGraphicKind;
+    if (dynamic_cast<const Image*>(&component)) kind |= kImageKind;
+    if (dynamic_cast<const Text*>(&component)) kind |= kTextKind;
+    return kinds.emplace(type, kind).first->second;
 }
 
 void UiRenderer::Impl::CollectTints(const Scene& scene) {
     tints.clear();
-    scene.ForEachObject([this](const GameObject& object) {
-        for (const auto& owned : object.components()) {
-            if (!IsButton(*owned)) continue;
-            const auto* button = static_cast<const Button*>(owned.get());
-            // A switched-off button shows its graphic untinted.
-            if (button->IsDestroying() || !button->isActiveAndEnabled()) continue;
-            const Graphic* target = button->targetGraphic.Get();
-            if (target == nullptr) target = object.GetComponent<Graphic>();
-            if (target == nullptr) continue;
-            auto [it, added] = tints.try_emplace(target, button->CurrentTint());
-            if (!added) it->second = Multiply(it->second, button->CurrentTint());
+    const ButtonRegistry* registry = scene.FindSystem<ButtonRegistry>();
+    if (registry == nullptr) return;
+    for (const Button* button : registry->buttons()) {
+        const GameObject& object = button->gameObject();
+        // A switched-off button shows its graphic untinted.
+        if (object.IsDestroying() || button->IsDestroying() || !button->isActiveAndEnabled()) continue;
+        const Graphic* target = button->targetGraphic.Get();
+        if (target == nullptr) target = object.GetComponent<Graphic>();
+        if (target == nullptr) continue;
+        const auto it = std::find_if(tints.begin(), tints.end(), [target](const auto& t) { return t.first == target; });
+        if (it == tints.end()) {
+            tints.emplace_back(target, button->CurrentTint());
+        } else {
+            it->second = Multiply(it->second, button->CurrentTint());
         }
+    }
+    std::sort(tints.begin(), tints.end(),
+              [](const auto& a, const auto& b) { return std::less<const Graphic*>()(a.first, b.first); });
+}
+
+void UiRenderer::Impl::CollectGroupOwners(const Scene& scene) {
+    groupOwners.clear();
+    const CanvasGroupRegistry* registry = scene.FindSystem<CanvasGroupRegistry>();
+    if (registry == nullptr) return;
+    for (const CanvasGroup* group : registry->groups()) {
+        if (!group->IsDestroying()) groupOwners.push_back(&group->gameObject());
+    }
+    std::sort(groupOwners.begin(), groupOwners.end());
+}
+
+const Color* UiRenderer::Impl::FindTint(const Graphic& graphic) const {
+    const auto it = std::lower_bound(tints.begin(), tints.end(), &graphic, [](const auto& t, const Graphic* g) {
+        return std::less<const Graphic*>()(t.first, g);
     });
+    return it != tints.end() && it->first == &graphic ? &it->second : nullptr;
+}
+
+const Camera* UiRenderer::Impl::EventCamera(const Canvas& canvas) {
+    if (const Camera* camera = canvas.worldCamera.Get()) return camera;
+    const int layer = canvas.gameObject().layer();
+    const auto at = static_cast<std::size_t>(layer);
+    if (!isLayerCameraKnown[at]) {
+        layerCameras[at] = Camera::LastDrawing(canvas.scene(), layer);
+        isLayerCameraKnown[at] = true;
+    }
+    return layerCameras[at];
+}
+
+const glm::mat4& UiRenderer::Impl::ViewProjection(const Camera& camera) {
+    for (const auto& [known, matrix] : viewProjections) {
+        if (known == &camera) return matrix;
+    }
+    return viewProjections.emplace_back(&camera, camera.projectionMatrix() * camera.viewMatrix()).second;
+}
+
+const glm::mat4& UiRenderer::Impl::CanvasToClip(CanvasPass& pass) {
+    if (pass.isToClipKnown) return pass.toClip;
+    const Canvas& canvas = *pass.canvas;
+    if (pass.camera != nullptr) {
+        pass.toClip = ViewProjection(*pass.camera) * canvas.transform().localToWorldMatrix();
+    } else {
+        // Canvas units to pixels as the layout sees them, then to clip space.
+        const Screen& screen = canvas.services().screen();
+        const glm::vec2 pixels(static_cast<float>(screen.width), static_cast<float>(screen.height));
+        const float scale = canvas.scaleFactor();
+        pass.toClip = glm::translate(glm::mat4(1.0f), glm::vec3(-1.0f, -1.0f, 0.0f)) *
+                      glm::scale(glm::mat4(1.0f), glm::vec3(2.0f * scale / pixels, 1.0f)) *
+                      glm::translate(glm::mat4(1.0f), glm::vec3(-canvas.rect().min, 0.0f));
+    }
+    pass.isToClipKnown = true;
+    return pass.toClip;
+}
+
+// The product CanvasGroup::EffectiveAlpha makes, in its order: from the
+// object up, each object's groups in component order.
+float UiRenderer::Impl::GroupAlpha(CanvasPass& pass) {
+    if (!pass.isAboveKnown) {
+        groupsAbove.clear();
+        // Only objects with a group need their components looked through: a
+        // health bar sits on an enemy with many.
+        for (const Transform* t = pass.canvas->transform().parent(); t != nullptr; t = t->parent()) {
+            if (!std::binary_search(groupOwners.begin(), groupOwners.end(), &t->gameObject())) continue;
+            for (const auto& owned : t->gameObject().components()) {
+                if (owned->IsDestroying() || !owned->enabled() || (KindOf(*owned) & kGroupKind) == 0) continue;
+                groupsAbove.push_back(static_cast<const CanvasGroup*>(owned.get())->alpha());
+            }
+        }
+        pass.isAboveKnown = true;
+    }
+    float alpha = 1.0f;
+    for (std::size_t end = groups.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && groups[begin - 1].depth == groups[end - 1].depth) --begin;
+        for (std::size_t i = begin; i < end; ++i) alpha *= groups[i].alpha;
+        end = begin;
+    }
+    for (const float above : groupsAbove) alpha *= above;
+    return alpha;
 }
 
 const SpriteEntry* UiRenderer::Impl::FindSprite(const std::string& name, Services& services) {
@@ -362,21 +501,19 @@ const SpriteEntry* UiRenderer::Impl::FindSprite(const std::string& name, Service
     return nullptr;
 }
 
-void UiRenderer::Impl::AddTriangles(const std::vector<UiPolygon>& polygons, const glm::mat4& toClip,
-                                    const Region& region, const Vertex& style) {
-    for (const UiPolygon& polygon : polygons) {
-        const auto vertex = [&](const UiPoint& p) {
-            Vertex v = style;
-            v.position = toClip * glm::vec4(p.position, 0.0f, 1.0f);
-            v.uv = region.Map(p.uv);
-            return v;
-        };
-        const Vertex first = vertex(polygon[0]);
-        for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
-            vertices.push_back(first);
-            vertices.push_back(vertex(polygon[i]));
-            vertices.push_back(vertex(polygon[i + 1]));
-        }
+void UiRenderer::Impl::AddPolygon(const UiPolygon& polygon, const glm::mat4& toClip, const Region& region,
+                                  const Vertex& style) {
+    const auto vertex = [&](const UiPoint& p) {
+        Vertex v = style;
+        v.position = toClip * glm::vec4(p.position, 0.0f, 1.0f);
+        v.uv = region.Map(p.uv);
+        return v;
+    };
+    const Vertex first = vertex(polygon[0]);
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+        vertices.push_back(first);
+        vertices.push_back(vertex(polygon[i]));
+        vertices.push_back(vertex(polygon[i + 1]));
     }
 }
 
@@ -396,7 +533,9 @@ void UiRenderer::Impl::AddImage(const Image& image, const Rect& rect, const glm:
     const ImageFill fill{image.fillMethod, image.fillOrigin, image.fillClockwise, image.clampedFillAmount()};
     Vertex style{};
     style.color = ToBytes(color);
-    AddTriangles(BuildImagePolygons(rect, slices, fill), toClip, sprite != nullptr ? sprite->region : white, style);
+    BuildImagePolygons(rect, slices, fill, polygons);
+    const Region& region = sprite != nullptr ? sprite->region : white;
+    for (const UiPolygon& polygon : polygons) AddPolygon(polygon, toClip, region, style);
 }
 
 void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::mat4& toClip, Color color) {
@@ -408,11 +547,13 @@ void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::ma
         const auto it = sprites.find(textIcons[static_cast<std::size_t>(index)]);
         return it != sprites.end() ? &it->second : nullptr;
     };
-    const TextLayout layout =
-        LayOutText(font, text.Runs(), text.fontSize, text.alignment, rect, [&](int index) -> float {
+    LayOutText(
+        font, text.Runs(), text.fontSize, text.alignment, rect,
+        [&](int index) -> float {
             const SpriteEntry* icon = iconSprite(index);
             return icon ? static_cast<float>(icon->width) / static_cast<float>(icon->height) : 0.0f;
-        });
+        },
+        textLayout);
 
     Vertex glyphStyle{};
     glyphStyle.color = ToBytes(color);
@@ -423,51 +564,83 @@ void UiRenderer::Impl::AddText(const Text& text, const Rect& rect, const glm::ma
     Vertex iconStyle{};
     iconStyle.color = ToBytes({1.0f, 1.0f, 1.0f, color.a});
 
-    for (const TextQuad& quad : layout.quads) {
+    for (const TextQuad& quad : textLayout.quads) {
         const Rect& r = quad.rect;
-        const std::vector<UiPolygon> polygon{
-            {{r.min, {0, 0}}, {{r.max().x, r.min.y}, {1, 0}}, {r.max(), {1, 1}}, {{r.min.x, r.max().y}, {0, 1}}}};
+        const UiPolygon polygon{
+            {r.min, {0, 0}}, {{r.max().x, r.min.y}, {1, 0}}, {r.max(), {1, 1}}, {{r.min.x, r.max().y}, {0, 1}}};
         if (quad.kind == TextQuad::Kind::Icon) {
-            AddTriangles(polygon, toClip, iconSprite(static_cast<int>(quad.index))->region, iconStyle);
+            AddPolygon(polygon, toClip, iconSprite(static_cast<int>(quad.index))->region, iconStyle);
         } else {
-            AddTriangles(polygon, toClip, glyphRegions[style][quad.index], glyphStyle);
+            AddPolygon(polygon, toClip, glyphRegions[style][quad.index], glyphStyle);
         }
     }
 }
 
+void UiRenderer::Impl::AddGraphic(const Graphic& graphic, std::uint8_t kind, const UIPlacement& placement,
+                                  CanvasPass& pass) {
+    Color color = graphic.color;
+    color.a = graphic.color.a * GroupAlpha(pass);
+    if (const Color* tint = FindTint(graphic)) color = Multiply(color, *tint);
+    if (color.a <= 0.0f) return;
+    const glm::mat4 toClip = CanvasToClip(pass) * placement.localToCanvas;
+    if ((kind & kImageKind) != 0) {
+        AddImage(static_cast<const Image&>(graphic), placement.rect, toClip, color);
+    } else if ((kind & kTextKind) != 0) {
+        AddText(static_cast<const Text&>(graphic), placement.rect, toClip, color);
+    }
+}
+
+// Depth first, parents before children and siblings in order, placing each
+// object once on the way down. A disabled nested canvas hides its subtree.
+void UiRenderer::Impl::AddObject(const GameObject& object, const UIPlacement& parentPlacement, std::size_t depth,
+                                 CanvasPass& pass) {
+    if (!object.activeInHierarchy() || object.IsDestroying()) return;
+    const Canvas* nested = nullptr;
+    const RectTransform* rect = nullptr;
+    bool hasGraphics = false;
+    const std::size_t groupsBefore = groups.size();
+    for (const auto& owned : object.components()) {
+        if (owned->IsDestroying()) continue;
+        const std::uint8_t kind = KindOf(*owned);
+        if ((kind & kCanvasKind) != 0 && nested == nullptr) nested = static_cast<const Canvas*>(owned.get());
+        if ((kind & kRectKind) != 0 && rect == nullptr) rect = static_cast<const RectTransform*>(owned.get());
+        if (!owned->enabled()) continue;
+        if ((kind & kGroupKind) != 0) groups.push_back({static_cast<const CanvasGroup*>(owned.get())->alpha(), depth});
+        hasGraphics = hasGraphics || (kind & kGraphicKind) != 0;
+    }
+    if (depth > 0 && nested != nullptr && !nested->enabled()) {
+        groups.resize(groupsBefore);
+        return;
+    }
+    UIPlacement placement = parentPlacement;
+    if (depth > 0) PlaceUIChild(placement, object.transform(), rect);
+    if (hasGraphics) {
+        for (const auto& owned : object.components()) {
+            if (owned->IsDestroying() || !owned->enabled()) continue;
+            const std::uint8_t kind = KindOf(*owned);
+            if ((kind & kGraphicKind) != 0) AddGraphic(static_cast<const Graphic&>(*owned), kind, placement, pass);
+        }
+    }
+    const Transform& t = object.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) AddObject(t.GetChild(i).gameObject(), placement, depth + 1, pass);
+    groups.resize(groupsBefore);
+}
+
 void UiRenderer::Impl::AddCanvas(Canvas& canvas, Scene& scene) {
-    glm::mat4 canvasToClip(1.0f);
+    if (!canvas.isActiveAndEnabled()) return;
+    CanvasPass pass;
+    pass.canvas = &canvas;
     const bool world = canvas.renderMode == RenderMode::WorldSpace;
     if (world) {
-        const Camera* camera = canvas.eventCamera();
-        if (camera == nullptr) return;
-        canvasToClip = camera->projectionMatrix() * camera->viewMatrix() * canvas.transform().localToWorldMatrix();
+        pass.camera = EventCamera(canvas);
+        if (pass.camera == nullptr) return;
     } else {
-        // Canvas units to pixels as the layout sees them, then to clip space.
         const Screen& screen = scene.services().screen();
         if (screen.width <= 0 || screen.height <= 0) return;
-        const glm::vec2 pixels(static_cast<float>(screen.width), static_cast<float>(screen.height));
-        const float scale = canvas.scaleFactor();
-        canvasToClip = glm::translate(glm::mat4(1.0f), glm::vec3(-1.0f, -1.0f, 0.0f)) *
-                       glm::scale(glm::mat4(1.0f), glm::vec3(2.0f * scale / pixels, 1.0f)) *
-                       glm::translate(glm::mat4(1.0f), glm::vec3(-canvas.rect().min, 0.0f));
     }
 
     const auto first = static_cast<GLint>(vertices.size());
-    canvas.GraphicsInDrawOrder(graphics);
-    for (Graphic* graphic : graphics) {
-        Color color = graphic->color;
-        color.a = graphic->EffectiveAlpha();
-        if (const auto tint = tints.find(graphic); tint != tints.end()) color = Multiply(color, tint->second);
-        if (color.a <= 0.0f) continue;
-        const UIPlacement placement = PlaceUIObject(graphic->gameObject());
-        const glm::mat4 toClip = canvasToClip * placement.localToCanvas;
-        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
-            AddImage(*image, placement.rect, toClip, color);
-        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
-            AddText(*text, placement.rect, toClip, color);
-        }
-    }
+    AddObject(canvas.gameObject(), UIPlacement{&canvas, canvas.rect(), glm::mat4(1.0f)}, 0, pass);
     const auto count = static_cast<GLsizei>(static_cast<GLint>(vertices.size()) - first);
     if (count == 0) return;
     if (!batches.empty() && batches.back().depthTest == world) {
@@ -510,6 +683,9 @@ void UiRenderer::Prepare(Scene& scene, int width, int height) {
     r.frameWidth = width;
     r.frameHeight = height;
     r.CollectTints(scene);
+    r.CollectGroupOwners(scene);
+    r.isLayerCameraKnown.fill(false);
+    r.viewProjections.clear();
     Canvas::RootCanvasesInDrawOrder(scene, r.canvases);
     for (Canvas* canvas : r.canvases) r.AddCanvas(*canvas, scene);
     stats_.drawCalls = static_cast<int>(r.batches.size());

@@ -458,8 +458,7 @@ TEST_F(PointerScriptTest, ClickPicksTheVisibleInteractableNamesake) {
         std::function<void(Button&)> spoil;  // makes the first-made namesake unusable
     } cases[] = {
         {"not interactable", [](Button& b) { b.interactable = false; }},
-        {"under a locked group",
-         [](Button& b) { b.gameObject().AddComponent<CanvasGroup>().interactable = false; }},
+        {"under a locked group", [](Button& b) { b.gameObject().AddComponent<CanvasGroup>().interactable = false; }},
         {"faded out", [](Button& b) { b.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.0f); }},
     };
     for (const Case& c : cases) {
@@ -471,8 +470,8 @@ TEST_F(PointerScriptTest, ClickPicksTheVisibleInteractableNamesake) {
         Subscription a = stale.onClick.Subscribe([&] { ++staleClicks; });
         Subscription b = live.onClick.Subscribe([&] { ++liveClicks; });
         std::string error;
-        std::optional<Script> script =
-            Script::Parse("at " + std::to_string(run.engine.clock().time) + " click Next\n", run.engine.scriptActions(), error);
+        std::optional<Script> script = Script::Parse("at " + std::to_string(run.engine.clock().time) + " click Next\n",
+                                                     run.engine.scriptActions(), error);
         ASSERT_TRUE(script) << error;
         run.engine.SetScript(std::move(*script));
         run.StepFrames(2);

@@ -266,30 +266,38 @@ TEST_F(UiRendererTest, CanvasGroupsAndColourAlphaMultiplyIntoTheBlend) {
         const char* name;
         std::vector<float> groups;  // outermost first; a negative alpha is a disabled group of 0
         float colourAlpha;
-        int expected;  // white over black
+        int expected;                // white over black
+        bool isAboveCanvas = false;  // the groups hold the canvas rather than sit on it
     };
     const Case cases[] = {
-        {"one group at a half", {0.5f}, 1.0f, 128},    {"nested halves", {0.5f, 0.5f}, 1.0f, 64},
-        {"group and colour", {0.5f}, 0.5f, 64},        {"a disabled group does nothing", {-1.0f}, 1.0f, 255},
+        {"one group at a half", {0.5f}, 1.0f, 128},
+        {"nested halves", {0.5f, 0.5f}, 1.0f, 64},
+        {"group and colour", {0.5f}, 0.5f, 64},
+        {"a disabled group does nothing", {-1.0f}, 1.0f, 255},
         {"a group at zero hides it", {0.0f}, 1.0f, 0},
+        {"a group above the canvas", {0.5f}, 1.0f, 128, true},
+        {"groups above the canvas and colour", {0.5f, -1.0f, 0.5f}, 0.5f, 32, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas& canvas = MakeCanvas();
-        GameObject* parent = &canvas.gameObject();
+        GameObject* parent = c.isAboveCanvas ? nullptr : &canvas.gameObject();
+        GameObject* top = nullptr;
         for (float alpha : c.groups) {
-            GameObject& node = scene().CreateObject("Group", &parent->transform());
+            GameObject& node = scene().CreateObject("Group", parent ? &parent->transform() : nullptr);
             node.AddComponent<RectTransform>().Stretch();
             CanvasGroup& group = node.AddComponent<CanvasGroup>();
             group.SetAlpha(alpha < 0.0f ? 0.0f : alpha);
             if (alpha < 0.0f) group.SetEnabled(false);
+            if (top == nullptr) top = &node;
             parent = &node;
         }
-        Box(*parent, {0, 0}, {100, 100}, {1, 1, 1, c.colourAlpha});
+        if (c.isAboveCanvas) canvas.transform().SetParent(&parent->transform(), false);
+        Box(c.isAboveCanvas ? canvas.gameObject() : *parent, {0, 0}, {100, 100}, {1, 1, 1, c.colourAlpha});
         Draw();
         const Rgba p = At(270, 480);
         for (std::size_t channel = 0; channel < 3; ++channel) EXPECT_NEAR(p[channel], c.expected, 2) << channel;
-        scene().Destroy(canvas.gameObject());
+        scene().Destroy(c.isAboveCanvas ? *top : canvas.gameObject());
         run.Step();
     }
 }
@@ -324,6 +332,48 @@ TEST_F(UiRendererTest, ButtonStateTintsItsTargetGraphic) {
     EXPECT_NEAR(grey({300, 100}), 255, 1);
     EXPECT_NEAR(grey({300, -100}), 0.78 * 0.5 * 255, 2);
     EXPECT_NEAR(grey({-300, 300}), 255, 1);
+}
+
+// Tints of buttons sharing a graphic multiply; a button whose object is on its way out tints nothing.
+TEST_F(UiRendererTest, TintsOfButtonsOnOneGraphicMultiply) {
+    Canvas& canvas = MakeCanvas();
+    Image& shared = Box(canvas.gameObject(), {-200, 0}, {100, 100}, Color::White());
+    shared.gameObject().AddComponent<Button>().OnPointerDown(PointerEventData{});
+    Button& remote = canvas.gameObject().scene().CreateObject("Remote").AddComponent<Button>();
+    remote.targetGraphic = static_cast<Graphic&>(shared);
+    remote.OnPointerDown(PointerEventData{});
+    Image& orphan = Box(canvas.gameObject(), {200, 0}, {100, 100}, Color::White());
+    Button& leaving = scene().CreateObject("Leaving").AddComponent<Button>();
+    leaving.targetGraphic = static_cast<Graphic&>(orphan);
+    leaving.interactable = false;
+    scene().Destroy(leaving.gameObject());
+    Draw();
+
+    const auto grey = [this](glm::vec2 centre) {
+        return At(static_cast<int>(test::ToScreen(centre).x), static_cast<int>(test::ToScreen(centre).y))[1];
+    };
+    EXPECT_NEAR(grey({-200, 0}), 0.78 * 0.78 * 255, 2) << "two pressed tints on one image";
+    EXPECT_NEAR(grey({200, 0}), 255, 1);
+}
+
+// A nested canvas lays out and draws as part of its root canvas; switched off, it hides its subtree.
+TEST_F(UiRendererTest, ADisabledNestedCanvasHidesWhatIsUnderIt) {
+    Canvas& canvas = MakeCanvas();
+    const auto nested = [&](const std::string& name, bool isEnabled) -> GameObject& {
+        GameObject& object = scene().CreateObject(name, &canvas.transform());
+        object.AddComponent<RectTransform>().Stretch();
+        object.AddComponent<Canvas>().SetEnabled(isEnabled);
+        return object;
+    };
+    Box(nested("On", true), {-200, 0}, {100, 100}, Color::White());
+    Box(nested("Off", false), {200, 0}, {100, 100}, Color::White());
+    Draw();
+
+    const auto grey = [this](glm::vec2 centre) {
+        return At(static_cast<int>(test::ToScreen(centre).x), static_cast<int>(test::ToScreen(centre).y))[1];
+    };
+    EXPECT_NEAR(grey({-200, 0}), 255, 1);
+    EXPECT_NEAR(grey({200, 0}), 0, 1);
 }
 
 TEST_F(UiRendererTest, TextDrawsInsideItsRectOnly) {
