@@ -319,26 +319,20 @@ bool WindowedRun::Frame(double realSeconds) {
         in.height = window_->DrawableHeight();
         Input(in);
     }
-    // Shot after the first step at or past its time, as drawn right after that step.
-    const auto isScreenshotDue = [this] {
-        const Clock& clock = engine_.clock();
-        return options_.screenshotAt && clock.frameCount > 0 && clock.time >= *options_.screenshotAt;
-    };
     // The steps run on the job's thread while this one draws the frame prepared after the last ones: the
-    // drawing reads only what Prepare kept, and on a CPU rasteriser its vertex work is most of a frame.
-    bool isGoingOn = true;
-    stepper_.Start([this, realSeconds, &isGoingOn, &isScreenshotDue] {
-        isGoingOn = driver_->Advance(realSeconds, isScreenshotDue);
-    });
+    // drawing reads only what Prepare kept, and on a CPU rasteriser its vertex work is most of a frame. Two
+    // words of capture keep the job inside std::function, off the heap.
+    stepper_.Start(
+        [this, realSeconds] { isGoingOn_ = driver_->Advance(realSeconds, [this] { return IsScreenshotDue(); }); });
     DrawPrepared();
     stepper_.Wait();
-    if (!isGoingOn) return false;
+    if (!isGoingOn_) return false;
     drawer_->Prepare(engine_, *window_);
     // Shown only now, so that a CPU rasteriser filled its pixels while the steps ran and the next frame was
     // read from the scene.
     ShowDrawnFrame();
     isFramePrepared_ = true;
-    if (isScreenshotDue()) {
+    if (IsScreenshotDue()) {
         DrawPrepared();
         std::string error;
         if (!window_->SaveScreenshot(options_.screenshotPath, error)) status_ = Fail(1, "--screenshot: " + error);
@@ -347,6 +341,12 @@ bool WindowedRun::Frame(double realSeconds) {
         return false;
     }
     return true;
+}
+
+// Shot after the first step at or past its time, as drawn right after that step.
+bool WindowedRun::IsScreenshotDue() const {
+    const Clock& clock = engine_.clock();
+    return options_.screenshotAt && clock.frameCount > 0 && clock.time >= *options_.screenshotAt;
 }
 
 void WindowedRun::DrawPrepared() {

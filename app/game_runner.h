@@ -46,6 +46,7 @@ public:
 
 private:
     void Input(ReplayInput in);
+    bool IsScreenshotDue() const;
     void DrawPrepared();
     void ShowDrawnFrame();
 
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<FrameDrawer> drawer_;
     std::unique_ptr<StepDriver> driver_;
     int status_ = 0;
+    bool isGoingOn_ = true;         // what the last steps said
     bool isFramePrepared_ = false;  // read from the scene, not yet drawn
     bool isFrameDrawn_ = false;     // drawn and flushed, not yet swapped in
     BackgroundJob stepper_;         // last, so that it stops first
