@@ -24,6 +24,8 @@ public:
     void Wait();
 
 private:
+    std::exception_ptr failure_;
+#ifndef __EMSCRIPTEN__
     void Run();
 
     std::mutex mutex_;
@@ -31,9 +33,7 @@ private:
     std::function<void()> job_;
     bool isBusy_ = false;  // handed over, not yet done
     bool isStopping_ = false;
-    std::exception_ptr failure_;
-#ifndef __EMSCRIPTEN__
-    std::thread thread_;
+    std::thread thread_;  // last: it starts once the rest is ready
 #endif
 };
 
