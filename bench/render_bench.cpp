@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/art/art_library.h"
+#include "offscreen_window.h"
 #include "platform/app/engine.h"
 #include "platform/app/window.h"
 #include "platform/render/camera.h"
@@ -127,13 +128,9 @@ void BuildField(Scene& scene, int enemies, int gears, int effects, Look look) {
 }
 
 void RenderPlayField(benchmark::State& state, Look look) {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto window = bench::OpenOffscreenWindow(state);
+    if (!window) return;
     std::string error;
-    auto window = Window::Open(WindowSettings{}, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
     auto renderer = SceneRenderer::Create(error);
     if (!renderer) {
         state.SkipWithError(("no renderer: " + error).c_str());

@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "content/game.h"
 #include "core/level_scene.h"
+#include "offscreen_window.h"
 #include "platform/app/engine.h"
 #include "platform/app/window.h"
 #include "platform/inject/template.h"
@@ -41,13 +41,9 @@ double ThreadCpuMs() {
 
 // Range 0: how many ticks the scene plays before the frame is drawn (390 is the peak of the crowd).
 void BM_StressFrame(benchmark::State& state) {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto window = bench::OpenOffscreenWindow(state);
+    if (!window) return;
     std::string error;
-    auto window = Window::Open(WindowSettings{}, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
     EngineSettings settings;
     settings.echoLog = false;
     Engine engine(settings);
