@@ -35,7 +35,7 @@ float AngleOf(glm::vec2 p) {
     return a < 0.0f ? a + kTau : a;
 }
 
-// The body's silhouette, tooth by tooth, starting at angle 0 and going up.
+// The body's silhouette, tooth by tooth, going up from angle 0.
 // `smooth[k]` says whether the edge from point k to k + 1 is part of a
 // circle (shaded round) or a flank (shaded flat).
 struct Profile {
@@ -51,18 +51,17 @@ Profile ToothProfile(const GearShape& shape) {
     const float tip = shape.outerRadius;
     const float tipHalf = std::clamp(shape.tipHalfWidth, 0.02f, kGearRootHalfWidth);
     for (int i = 0; i < teeth; ++i) {
-        const float start = pitch * static_cast<float>(i);
-        const float centre = start + pitch * 0.5f;
-        // A tip is a fraction of a pixel short of its arc, so it is one edge.
-        const float corners[5][2] = {
-            {start, root},
+        const float centre = pitch * (static_cast<float>(i) + 0.5f);
+        // A tip, and the root between two teeth, are a fraction of a pixel short of their arcs, so each is one
+        // edge.
+        const float corners[4][2] = {
             {centre - pitch * kGearRootHalfWidth, root},
             {centre - pitch * tipHalf, tip},
             {centre + pitch * tipHalf, tip},
             {centre + pitch * kGearRootHalfWidth, root},
         };
         for (const auto& c : corners) profile.points.push_back(Around(c[0], c[1]));
-        profile.smooth.insert(profile.smooth.end(), {true, false, true, false, true});
+        profile.smooth.insert(profile.smooth.end(), {false, true, false, true});
     }
     return profile;
 }
@@ -86,7 +85,7 @@ std::vector<glm::vec2> Inset(const std::vector<glm::vec2>& points, float by) {
 }
 
 // Joins two concentric rings of points at one height, each listed by rising
-// angle from 0, into a strip of triangles.
+// angle within one turn from its first point, into a strip of triangles.
 void Stitch(MeshWriter& writer, const std::vector<std::uint32_t>& outer, const std::vector<float>& outerAngles,
             const std::vector<std::uint32_t>& inner, const std::vector<float>& innerAngles) {
     const std::size_t n = outer.size();
@@ -94,8 +93,8 @@ void Stitch(MeshWriter& writer, const std::vector<std::uint32_t>& outer, const s
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < n || j < m) {
-        const float nextOuter = i + 1 < n ? outerAngles[i + 1] : kTau;
-        const float nextInner = j + 1 < m ? innerAngles[j + 1] : kTau;
+        const float nextOuter = i + 1 < n ? outerAngles[i + 1] : outerAngles[0] + kTau;
+        const float nextInner = j + 1 < m ? innerAngles[j + 1] : innerAngles[0] + kTau;
         if (j == m || (i < n && nextOuter <= nextInner)) {
             writer.Triangle(outer[i], outer[(i + 1) % n], inner[j % m]);
             ++i;
@@ -310,8 +309,7 @@ std::shared_ptr<Mesh> BuildGearMesh(const GearShape& shape) {
     std::vector<float> innerAngles;
     std::vector<glm::vec2> rimInner;
     for (std::size_t k = 0; k < n; ++k) {
-        // The first corner sits on angle 0; rounding must not wrap it to a full turn.
-        rimAngles.push_back(k == 0 ? 0.0f : AngleOf(inset[k]));
+        rimAngles.push_back(AngleOf(inset[k]));
         if (glm::length(outline[k]) > shape.rootRadius() + 1e-4f) continue;  // a tip corner
         innerAngles.push_back(rimAngles.back());
         rimInner.push_back(Around(rimAngles.back(), shape.rimInnerRadius()));

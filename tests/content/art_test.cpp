@@ -209,7 +209,9 @@ TEST_P(GearArt, TeethShowInTheSilhouette) {
     }
     EXPECT_EQ(teeth, shape.toothCount);
     EXPECT_NEAR(*std::max_element(rim.begin(), rim.end()), shape.outerRadius, 2e-3f);
-    EXPECT_NEAR(*std::min_element(rim.begin(), rim.end()), shape.rootRadius(), 2e-3f);
+    // The root between two teeth is one straight edge from corner to corner.
+    const float gapHalfAngle = kTau / static_cast<float>(shape.toothCount) * (0.5f - kGearRootHalfWidth);
+    EXPECT_NEAR(*std::min_element(rim.begin(), rim.end()), shape.rootRadius() * std::cos(gapHalfAngle), 1e-4f);
 }
 
 TEST_P(GearArt, LiesFlatAndCentredWithTheColliderRadius) {
