@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numbers>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -50,7 +49,7 @@ constexpr const char* kNoise = "_Noise";
 // big set pieces, not things high in the air.
 constexpr float kBlobMaxHalfSize = 5.0f;
 constexpr float kBlobMaxHeight = 3.0f;
-constexpr int kBlobCorners = 8;
+constexpr int kBlobCorners = 4;
 
 // A CPU rasteriser starts on the draws it has been handed at a flush, on its
 // own threads, while this one goes on with the vertex work of the next ones;
@@ -58,24 +57,12 @@ constexpr int kBlobCorners = 8;
 // keep those threads busy, seldom enough that each flush has work to share.
 constexpr int kTrianglesPerFlush = 2048;
 
-// A blob fades out at unit distance from its centre, so its square's corners
-// were all blended and all clear: an octagon just outside the unit circle
-// covers 29 % fewer fragments, which a software rasteriser pays for per blob.
-// In triangle strip order, alternating sides from one corner.
-std::array<glm::vec2, kBlobCorners> BlobOutline() {
-    const float reach = 1.0f / std::cos(std::numbers::pi_v<float> / kBlobCorners);
-    std::array<glm::vec2, kBlobCorners> around{};
-    for (int k = 0; k < kBlobCorners; ++k) {
-        const float angle = std::numbers::pi_v<float> * (2.0f * static_cast<float>(k) + 1.0f) / kBlobCorners;
-        around[static_cast<std::size_t>(k)] = reach * glm::vec2(std::cos(angle), std::sin(angle));
-    }
-    std::array<glm::vec2, kBlobCorners> strip{};
-    for (int i = 0; i < kBlobCorners; ++i) {
-        const int k = i % 2 == 0 ? i / 2 : kBlobCorners - 1 - i / 2;
-        strip[static_cast<std::size_t>(i)] = around[static_cast<std::size_t>(k)];
-    }
-    return strip;
-}
+// A blob fades out at unit distance from its centre, so it is drawn as the
+// square around that circle, in triangle strip order. Its clear corners cost
+// a software rasteriser fewer fragments than a finer outline's extra
+// triangles cost the thread that sets them up.
+constexpr std::array<glm::vec2, kBlobCorners> kBlobOutline = {glm::vec2(-1.0f, -1.0f), glm::vec2(1.0f, -1.0f),
+                                                              glm::vec2(-1.0f, 1.0f), glm::vec2(1.0f, 1.0f)};
 
 // Vertex fetch is a large part of a software renderer's vertex cost: five
 // vec4s, with the matrix as its three affine rows.
@@ -521,16 +508,15 @@ bool GlSceneRenderer::Init(std::string& error) {
     blobBuffer_ = buffers[1];
     spriteBuffer_ = buffers[2];
     blobOutlineBuffer_ = buffers[3];
-    const std::array<glm::vec2, kBlobCorners> octagon = BlobOutline();
     glBindBuffer(GL_ARRAY_BUFFER, blobOutlineBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(octagon), octagon.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kBlobOutline), kBlobOutline.data(), GL_STATIC_DRAW);
 
     GLuint arrays[2] = {};
     glGenVertexArrays(2, arrays);
     blobArray_ = arrays[0];
     spriteArray_ = arrays[1];
 
-    // Octagon corners with one stream of blobs.
+    // The square's corners with one stream of blobs.
     glBindVertexArray(blobArray_);
     glBindBuffer(GL_ARRAY_BUFFER, blobOutlineBuffer_);
     glEnableVertexAttribArray(0);

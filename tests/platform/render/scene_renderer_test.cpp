@@ -888,7 +888,7 @@ TEST_F(SceneRendererTest, AMaskLeavesOutMeshesShadowsLinesAndParticlesOffItsLaye
     renderer_->lighting().blobShadows = true;
     Camera& camera = MakeCamera({0, 6, -6}, {0, 0, 0});
     MakeShape(Mesh::Plane(20.0f), {0, 0, 0}, kGrey).castShadows = false;  // 2 triangles, on layer 0
-    MeshRenderer& box = MakeBox({0, 1, 0}, kRed);                         // 12, and a blob of 6
+    MeshRenderer& box = MakeBox({0, 1, 0}, kRed);                         // 12, and a blob of 2
     LineRenderer& line = scene().CreateObject("Line").AddComponent<LineRenderer>();
     line.points = {{-3, 0.5f, -2}, {3, 0.5f, -2}};  // 2
     line.width = 0.3f;
@@ -904,9 +904,9 @@ TEST_F(SceneRendererTest, AMaskLeavesOutMeshesShadowsLinesAndParticlesOffItsLaye
         int triangles;
     };
     const MaskCase cases[] = {
-        {~LayerMask{0}, 2 + 12 + 6 + 2 + 10},
+        {~LayerMask{0}, 2 + 12 + 2 + 2 + 10},
         {~Layers::Bit(kLayer), 2},
-        {Layers::Bit(kLayer), 12 + 6 + 2 + 10},
+        {Layers::Bit(kLayer), 12 + 2 + 2 + 10},
     };
     for (const MaskCase& c : cases) {
         camera.cullingMask = c.mask;
