@@ -16,9 +16,10 @@ namespace {
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 constexpr glm::vec3 kUp(0.0f, 1.0f, 0.0f);
-// Round parts are a few dozen pixels across on screen: 24 sides pass for a
-// circle there, and the vertex work of forty gears is a large part of a frame.
-constexpr int kRoundSegments = 24;
+// Round parts are a few dozen pixels across on screen: with 16 sides a hub
+// strays from its circle by a third of a pixel, and the vertex work of forty
+// gears is a large part of a frame.
+constexpr int kRoundSegments = 16;
 constexpr int kTurningPartSegments = 48;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 // Tooth tips as fractions of the pitch angle: the plain one slopes its flanks
