@@ -127,8 +127,9 @@ struct MeshItem {
     float radius = 0.0f;
     bool transparent = false;
     bool mirrored = false;
-    bool castShadows = true;
-    LayerMask layer = 0;  // the object's layer bit
+    bool isBlobSized = false;  // of the size and height of what casts a shadow blob
+    bool castsBlob = false;    // a shadow blob on the ground under it
+    LayerMask layer = 0;       // the object's layer bit
 };
 
 struct LineItem {
@@ -201,8 +202,9 @@ struct Piece {
 struct MeshRun {
     const GpuMesh* mesh = nullptr;
     bool mirrored = false;
-    std::size_t first = 0;  // into the instance buffer
+    std::size_t first = 0;      // into the instance buffer
     std::size_t count = 0;
+    bool isAfterBlobs = false;  // some of its instances are of a blob's size
 };
 
 bool IsSprite(Kind kind) { return kind == Kind::Line || kind == Kind::Particles; }
@@ -236,6 +238,7 @@ struct CameraPass {
     CameraView view;
     bool isFirst = false;  // clears colour as well as depth
     std::size_t firstRun = 0, runCount = 0;
+    std::size_t beforeBlobsRunCount = 0;  // the first runs: what blobs may fall on
     std::size_t firstBlob = 0, blobCount = 0;
     std::size_t firstOp = 0, opCount = 0;
 };
@@ -388,10 +391,12 @@ private:
     GLuint TextureNamed(const std::string& name, GLuint fallback) const;
 
     void PrepareCamera(const Camera& camera, int width, int height, bool first);
+    bool IsBlobSized(const MeshItem& item) const;
     void PrepareBlobs(const CameraView& view);
     void DrawPass(const CameraPass& pass);
     void DrawMeshRun(const GpuMesh& mesh, bool mirrored, std::size_t first, std::size_t count);
-    void DrawBlobs(const CameraPass& pass);
+    // False when the pass has no blobs; otherwise the lit program must be bound again.
+    bool DrawBlobs(const CameraPass& pass);
     void UseLit(const LitProgram& lit, const CameraView& view);
     const LitProgram& LitFor(const GpuMesh& mesh) const { return mesh.isFlatShaded ? litFlat_ : lit_; }
     void DrawSprites(const DrawOp& op, const CameraView& view);
@@ -428,6 +433,7 @@ private:
     int height_ = 0;
     std::vector<CameraPass> passes_;
     std::vector<MeshRun> runs_;
+    std::vector<MeshRun> meshRuns_;  // one camera's, in mesh order
     std::vector<DrawOp> drawOps_;
     std::vector<Entry> entries_;
 
@@ -660,7 +666,8 @@ void GlSceneRenderer::AddMesh(MeshRenderer& renderer, const MeshFilter& filter, 
     item.radius = glm::length(item.extents);
     item.transparent = m.color.a < 1.0f;
     item.mirrored = glm::determinant(basis) < 0.0f;
-    item.castShadows = renderer.castShadows && !unlit && !item.transparent;
+    item.isBlobSized = IsBlobSized(item);
+    item.castsBlob = lighting_.blobShadows && renderer.castShadows && !unlit && !item.transparent && item.isBlobSized;
     items_.push_back(item);
 }
 
@@ -825,17 +832,23 @@ void GlSceneRenderer::Issued(int triangles) {
     trianglesSinceFlush_ = 0;
 }
 
+bool GlSceneRenderer::IsBlobSized(const MeshItem& item) const {
+    const glm::vec3 e = item.extents;
+    const float halfSize = std::max(e.x, e.z);
+    if (halfSize <= 0.0f || halfSize > kBlobMaxHalfSize || e.y < 0.05f * halfSize) return false;
+    const float plane = lighting_.shadowPlaneHeight;
+    return item.center.y - e.y - plane <= kBlobMaxHeight && item.center.y + e.y >= plane;
+}
+
 void GlSceneRenderer::PrepareBlobs(const CameraView& view) {
     const glm::vec3 travel = glm::length(lighting_.lightDirection) > 0.0f ? glm::normalize(lighting_.lightDirection)
                                                                           : glm::vec3(0.0f, -1.0f, 0.0f);
     const float plane = lighting_.shadowPlaneHeight;
     for (const MeshItem& item : items_) {
-        if (!item.castShadows || (item.layer & view.cullingMask) == 0) continue;
+        if (!item.castsBlob || (item.layer & view.cullingMask) == 0) continue;
         const glm::vec3 e = item.extents;
         const float halfSize = std::max(e.x, e.z);
-        if (halfSize <= 0.0f || halfSize > kBlobMaxHalfSize || e.y < 0.05f * halfSize) continue;
         const float bottom = item.center.y - e.y - plane;
-        if (bottom > kBlobMaxHeight || item.center.y + e.y < plane) continue;
         const float radius = halfSize * 1.6f + 0.1f;
         glm::vec2 centre(item.center.x, item.center.z);
         // Lean the blob away from the light a little, as a real shadow would.
@@ -851,8 +864,8 @@ void GlSceneRenderer::PrepareBlobs(const CameraView& view) {
     }
 }
 
-void GlSceneRenderer::DrawBlobs(const CameraPass& pass) {
-    if (pass.blobCount == 0) return;
+bool GlSceneRenderer::DrawBlobs(const CameraPass& pass) {
+    if (pass.blobCount == 0) return false;
     const CameraView& view = pass.view;
     glUseProgram(blob_.id);
     glUniformMatrix4fv(blob_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
@@ -871,6 +884,11 @@ void GlSceneRenderer::DrawBlobs(const CameraPass& pass) {
     ++stats_.drawCalls;
     stats_.triangles += (kBlobCorners - 2) * static_cast<int>(pass.blobCount);
     Issued((kBlobCorners - 2) * static_cast<int>(pass.blobCount));
+    // Back to the opaque state for the meshes that follow.
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    return true;
 }
 
 void GlSceneRenderer::DrawSprites(const DrawOp& op, const CameraView& view) {
@@ -1053,6 +1071,7 @@ void GlSceneRenderer::PrepareCamera(const Camera& camera, int width, int height,
         return a < b;
     });
     pass.firstRun = runs_.size();
+    meshRuns_.clear();
     for (std::size_t start = 0; start < order_.size();) {
         const MeshItem& head = items_[order_[start]];
         MeshRun run{head.mesh, head.mirrored, instances_.size(), 0};
@@ -1061,10 +1080,20 @@ void GlSceneRenderer::PrepareCamera(const Camera& camera, int width, int height,
                items_[order_[end]].mirrored == head.mirrored;
              ++end) {
             instances_.push_back(items_[order_[end]].instance);
+            run.isAfterBlobs = run.isAfterBlobs || items_[order_[end]].isBlobSized;
         }
         run.count = end - start;
-        runs_.push_back(run);
+        meshRuns_.push_back(run);
         start = end;
+    }
+    // The ground and whatever is too big, flat or high for a blob first, so that blobs fall on it; meshes of
+    // a blob's size, casting or not, after the blobs, which they cover. The blobs' fragments then reach the
+    // rasteriser in the middle of the frame rather than at its end.
+    for (const bool after : {false, true}) {
+        for (const MeshRun& run : meshRuns_) {
+            if (run.isAfterBlobs == after) runs_.push_back(run);
+        }
+        if (!after) pass.beforeBlobsRunCount = runs_.size() - pass.firstRun;
     }
     pass.runCount = runs_.size() - pass.firstRun;
 
@@ -1114,16 +1143,20 @@ void GlSceneRenderer::DrawPass(const CameraPass& pass) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     const LitProgram* bound = nullptr;
-    for (std::size_t i = pass.firstRun; i < pass.firstRun + pass.runCount; ++i) {
-        const MeshRun& run = runs_[i];
-        if (&LitFor(*run.mesh) != bound) {
-            bound = &LitFor(*run.mesh);
-            UseLit(*bound, view);
+    const auto drawRuns = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const MeshRun& run = runs_[i];
+            if (&LitFor(*run.mesh) != bound) {
+                bound = &LitFor(*run.mesh);
+                UseLit(*bound, view);
+            }
+            DrawMeshRun(*run.mesh, run.mirrored, run.first, run.count);
         }
-        DrawMeshRun(*run.mesh, run.mirrored, run.first, run.count);
-    }
-
-    DrawBlobs(pass);
+    };
+    const std::size_t firstAfterBlobs = pass.firstRun + pass.beforeBlobsRunCount;
+    drawRuns(pass.firstRun, firstAfterBlobs);
+    if (DrawBlobs(pass)) bound = nullptr;
+    drawRuns(firstAfterBlobs, pass.firstRun + pass.runCount);
 
     if (pass.opCount == 0) return;
     glEnable(GL_BLEND);

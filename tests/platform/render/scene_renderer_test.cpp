@@ -454,6 +454,25 @@ TEST_F(SceneRendererTest, BlobShadowsDarkenTheGroundBesideAnObject) {
     EXPECT_EQ(renderer_->stats().drawCalls, plainCalls + 1) << "all blobs in one draw";
 }
 
+// Blobs fall on what casts none, not on what casts them: a box sunk halfway
+// into the blob plane has its lower front, seen through the plane, inside its
+// own blob's reach, and still shows it unshaded.
+TEST_F(SceneRendererTest, BlobShadowsNeverDarkenAnObjectThatCastsOne) {
+    Camera& camera = MakeCamera({0, 2, -6}, {0, 0, 0});
+    MakeBox({0, 0, 0}, kRed);
+    renderer_->lighting().lightDirection = {0, -1, 0};
+    const glm::vec3 lowFront = camera.WorldToScreenPoint({0.0f, -0.1f, -1.0f});
+    const auto box = [&](const Frame& f) {
+        return f.At(static_cast<int>(lowFront.x), kHeight - 1 - static_cast<int>(lowFront.y));
+    };
+    const Rgb plain = box(Draw());
+    ASSERT_TRUE(plain.IsRed()) << plain;
+    renderer_->lighting().blobShadows = true;
+    const Rgb withBlobs = box(Draw());
+    EXPECT_NEAR(withBlobs.sum(), plain.sum(), 3) << withBlobs << " vs " << plain;
+    EXPECT_EQ(renderer_->stats().triangles, 12 + 2) << "the blob is drawn";
+}
+
 // A blob is round: the ground darkens as much between the axes as on them at
 // the same distance from its centre, and not at all just outside its reach.
 TEST_F(SceneRendererTest, BlobShadowsAreRoundAndEndAtTheirReach) {
