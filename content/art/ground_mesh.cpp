@@ -85,6 +85,35 @@ Color GroundColor(const GroundShape& shape, float r, float angle, std::uint32_t 
     return Shade(c, 1.0f + 0.07f * noise);
 }
 
+// Segments around a ring: the colours change slowly across the arena's middle,
+// where a full count would make triangles a pixel wide, so the inner rings
+// take a half or a quarter of it. From the track's outer edge out, the border
+// stones among them, rings keep the full count.
+std::uint32_t RingSegments(float radius, std::uint32_t full) {
+    if (radius < 1.75f) return std::max(full / 4, 8u);
+    if (radius < 3.5f) return std::max(full / 2, 8u);
+    return full;
+}
+
+// Joins the rings at `inner` and `outer` (points by rising angle from 0) into
+// a band; with equal counts it is a strip of quads.
+void StitchRings(MeshWriter& writer, std::uint32_t inner, std::uint32_t innerCount, std::uint32_t outer,
+                 std::uint32_t outerCount) {
+    std::uint32_t i = 0;
+    std::uint32_t j = 0;
+    while (i < innerCount || j < outerCount) {
+        // Next angles as fractions of a turn, compared without division.
+        const bool outerFirst = j < outerCount && (i == innerCount || (j + 1) * innerCount <= (i + 1) * outerCount);
+        if (outerFirst) {
+            writer.Triangle(inner + i % innerCount, outer + j, outer + (j + 1) % outerCount);
+            ++j;
+        } else {
+            writer.Triangle(inner + i, outer + j % outerCount, inner + (i + 1) % innerCount);
+            ++i;
+        }
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> BuildGroundMesh(const GroundShape& shape) {
@@ -96,21 +125,24 @@ std::shared_ptr<Mesh> BuildGroundMesh(const GroundShape& shape) {
 
     const std::uint32_t centre = writer.Vertex({0.0f, 0.0f, 0.0f}, up, GroundColor(shape, 0.0f, 0.0f, 0));
     const std::vector<float> radii = RingRadii(shape);
-    for (std::uint32_t ring = 0; ring < radii.size(); ++ring) {
-        const float r = radii[ring];
-        for (std::uint32_t s = 0; s < segments; ++s) {
-            const float angle = kTau * static_cast<float>(s) / static_cast<float>(segments);
-            writer.Vertex({r * std::cos(angle), 0.0f, r * std::sin(angle)}, up, GroundColor(shape, r, angle, s));
+    std::vector<std::uint32_t> firsts;
+    std::vector<std::uint32_t> counts;
+    for (const float r : radii) {
+        const std::uint32_t count = RingSegments(r, segments);
+        firsts.push_back(static_cast<std::uint32_t>(mesh->vertices.size()));
+        counts.push_back(count);
+        for (std::uint32_t s = 0; s < count; ++s) {
+            const float angle = kTau * static_cast<float>(s) / static_cast<float>(count);
+            // Stones are counted in the full ring's segments.
+            writer.Vertex({r * std::cos(angle), 0.0f, r * std::sin(angle)}, up,
+                          GroundColor(shape, r, angle, s * (segments / count)));
         }
     }
-    for (std::uint32_t s = 0; s < segments; ++s) writer.Triangle(centre, 1 + s, 1 + (s + 1) % segments);
-    for (std::uint32_t ring = 0; ring + 1 < radii.size(); ++ring) {
-        const std::uint32_t inner = 1 + ring * segments;
-        const std::uint32_t outer = inner + segments;
-        for (std::uint32_t s = 0; s < segments; ++s) {
-            const std::uint32_t next = (s + 1) % segments;
-            writer.Quad(inner + s, outer + s, outer + next, inner + next);
-        }
+    for (std::uint32_t s = 0; s < counts.front(); ++s) {
+        writer.Triangle(centre, firsts.front() + s, firsts.front() + (s + 1) % counts.front());
+    }
+    for (std::size_t ring = 0; ring + 1 < radii.size(); ++ring) {
+        StitchRings(writer, firsts[ring], counts[ring], firsts[ring + 1], counts[ring + 1]);
     }
     return mesh;
 }

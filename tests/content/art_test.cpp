@@ -470,6 +470,21 @@ TEST(GroundArt, FlatUpFacingDiscWithAWornArenaAndADarkerRim) {
             glm::cross(mesh.vertices[mesh.indices[3 * t + 1]] - a, mesh.vertices[mesh.indices[3 * t + 2]] - a);
         ASSERT_GT(face.y, 0.0f) << "triangle " << t;
     }
+    // No cracks where rings of different counts meet: every edge inside the disc
+    // is shared by two triangles, and only the rim's edges by one.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t from = mesh.indices[3 * t + k];
+            const std::uint32_t to = mesh.indices[3 * t + (k + 1) % 3];
+            ++edges[{std::min(from, to), std::max(from, to)}];
+        }
+    }
+    for (const auto& [edge, uses] : edges) {
+        const bool onRim = RadiusXZ(mesh.vertices[edge.first]) > shape.radius - 1e-3f &&
+                           RadiusXZ(mesh.vertices[edge.second]) > shape.radius - 1e-3f;
+        ASSERT_EQ(uses, onRim ? 1 : 2) << "edge " << edge.first << "-" << edge.second;
+    }
     const auto meanBrightness = [&](float from, float to) {
         float sum = 0.0f;
         int count = 0;
