@@ -169,6 +169,12 @@ TEST(RenderRegistryOrder, MatchesAWalkOfTheSceneThroughRandomChanges) {
     }
 }
 
+// Wakes its object's later components out of order: the one it adds wakes at once, before those already there.
+class AddsARendererWhenItWakes final : public Component {
+public:
+    void Awake() override { gameObject().AddComponent<MeshRenderer>(); }
+};
+
 // A scene whose components wake in some order, and the order the list must give.
 struct OrderCase {
     const char* label;
@@ -192,6 +198,15 @@ const OrderCase kOrderCases[] = {
          LineRenderer& later = s.CreateObject("B").AddComponent<LineRenderer>();
          MeshFilter& filter = a.AddComponent<MeshFilter>();
          return Listed{{&renderer, Kind::MeshRenderer}, {&filter, Kind::MeshFilter}, {&later, Kind::Line}};
+     }},
+    {"AComponentWokenBeforeItsEarlierSiblingsGoesAfterThem",
+     [](Scene& s) {
+         GameObject& a = s.CreateObject("A");
+         a.SetActive(false);
+         a.AddComponent<AddsARendererWhenItWakes>();
+         MeshFilter& filter = a.AddComponent<MeshFilter>();
+         a.SetActive(true);
+         return Listed{{&filter, Kind::MeshFilter}, {a.GetComponent<MeshRenderer>(), Kind::MeshRenderer}};
      }},
     {"ChildrenComeInCreationOrderNotDepthFirst",
      [](Scene& s) {
