@@ -601,8 +601,12 @@ void GlSceneRenderer::Gather(Scene& scene) {
         GatherObject(first, last);
         first = last;
     }
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Ties stay in gather order; an insertion sort of the few cameras takes no
+    // memory, where std::stable_sort asks for a buffer every frame.
+    const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
+    for (auto it = cameras_.begin(); it != cameras_.end(); ++it) {
+        std::rotate(std::upper_bound(cameras_.begin(), it, *it, byDepth), it, it + 1);
+    }
 }
 
 // Of an object's mesh filters the first counts, of its enabled mesh renderers the first.

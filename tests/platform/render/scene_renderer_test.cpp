@@ -792,6 +792,9 @@ INSTANTIATE_TEST_SUITE_P(
         CameraCase{"LaterDrawsOver", [](Camera&, Camera&, GameObject&, GameObject&) {}, Shown::Green},
         CameraCase{"EarlierIsDrawnOver", [](Camera&, Camera& c, GameObject&, GameObject&) { c.depth = -1; },
                    Shown::Red},
+        // Of equal depths, the one later in the scene draws later.
+        CameraCase{"ATieKeepsSceneOrder", [](Camera&, Camera& c, GameObject&, GameObject&) { c.depth = 0; },
+                   Shown::Green},
         CameraCase{"Disabled", [](Camera&, Camera& c, GameObject&, GameObject&) { c.SetEnabled(false); }, Shown::Red},
         CameraCase{"Inactive", [](Camera&, Camera& c, GameObject&, GameObject&) { c.gameObject().SetActive(false); },
                    Shown::Red},
