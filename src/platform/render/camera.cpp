@@ -8,6 +8,7 @@
 #include "platform/app/services.h"
 #include "platform/base/screen.h"
 #include "platform/base/type_cast.h"
+#include "platform/render/render_registry.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -117,6 +118,12 @@ Ray Camera::ViewportPointToRay(glm::vec2 viewport) const {
 Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
     return ViewportPointToRay(
         {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight())});
+}
+
+void Camera::Awake() { scene().System<RenderRegistry>().Join(*this); }
+
+void Camera::OnDestroy() {
+    if (RenderRegistry* registry = scene().FindSystem<RenderRegistry>()) registry->Leave(*this);
 }
 
 void Camera::OnEnable() { MarkCamerasStale(scene()); }

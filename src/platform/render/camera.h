@@ -53,6 +53,9 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
+    // Joins and leaves the scene's RenderRegistry: a subclass overriding these calls them.
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 };

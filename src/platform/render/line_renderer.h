@@ -26,7 +26,12 @@ public:
 
     bool IsDrawable() const { return points.size() >= 2 && width > 0.0f; }
     // The points where they are drawn, whichever space they are kept in.
-    std::vector<glm::vec3> WorldPoints() const;
+    // Into a kept list (its old contents go), for readers that draw every frame.
+    void WorldPoints(std::vector<glm::vec3>& into) const;
+
+    // Joins and leaves the scene's RenderRegistry: a subclass overriding these calls them.
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace gw

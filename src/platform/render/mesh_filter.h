@@ -16,6 +16,10 @@ public:
     explicit MeshFilter(std::shared_ptr<Mesh> m) : mesh(std::move(m)) {}
 
     std::shared_ptr<Mesh> mesh;
+
+    // Joins and leaves the scene's RenderRegistry: a subclass overriding these calls them.
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace gw

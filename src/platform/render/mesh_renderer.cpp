@@ -1,7 +1,9 @@
 // Per-renderer material copies and the material tweens.
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/render/render_registry.h"
 #include "platform/scene/object.h"
+#include "platform/scene/scene.h"
 
 namespace gw {
 
@@ -24,6 +26,12 @@ bool MeshRenderer::HasOwnMaterial() const { return sharedMaterial && own_.lock()
 void MeshRenderer::SetOwnMaterial(std::shared_ptr<Material> made) {
     own_ = made;
     sharedMaterial = std::move(made);
+}
+
+void MeshRenderer::Awake() { scene().System<RenderRegistry>().Join(*this); }
+
+void MeshRenderer::OnDestroy() {
+    if (RenderRegistry* registry = scene().FindSystem<RenderRegistry>()) registry->Leave(*this);
 }
 
 namespace tween {

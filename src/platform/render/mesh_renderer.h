@@ -35,6 +35,10 @@ public:
     // edits it in place instead of copying it on first use.
     void SetOwnMaterial(std::shared_ptr<Material> made);
 
+    // Joins and leaves the scene's RenderRegistry: a subclass overriding these calls them.
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
     std::weak_ptr<Material> own_;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/app/services.h"
 #include "platform/base/clock.h"
+#include "platform/render/render_registry.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -33,6 +34,12 @@ glm::vec3 Direction(Random& random, ParticleSystem::Shape shape, float coneAngle
 }
 
 }  // namespace
+
+void ParticleSystem::Awake() { scene().System<RenderRegistry>().Join(*this); }
+
+void ParticleSystem::OnDestroy() {
+    if (RenderRegistry* registry = scene().FindSystem<RenderRegistry>()) registry->Leave(*this);
+}
 
 void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();

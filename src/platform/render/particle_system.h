@@ -98,6 +98,9 @@ public:
     std::size_t particleCount() const { return particles_.size(); }
     const std::vector<Particle>& particles() const { return particles_; }
 
+    // Joins and leaves the scene's RenderRegistry: a subclass overriding these calls them.
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -31,6 +31,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/procedural_textures.h"
+#include "platform/render/render_registry.h"
 #include "platform/render/scene_shaders.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/layers.h"
@@ -98,7 +99,7 @@ bool IsAdditive(const Material* m) {
     return m && (m->IsKeywordEnabled("_ADDITIVE") || m->shader.find("Additive") != std::string::npos);
 }
 
-enum class Kind : std::uint8_t { Other, Camera, MeshFilter, MeshRenderer, Line, Particles };
+enum class Kind : std::uint8_t { Other, MeshRenderer, Line, Particles };
 
 // The textures a line or particle draw binds; 0 is a slot it does not read.
 // Colour, noise amount and additive blending are in each vertex, so lines and
@@ -202,7 +203,7 @@ struct Piece {
 struct MeshRun {
     const GpuMesh* mesh = nullptr;
     bool mirrored = false;
-    std::size_t first = 0;      // into the instance buffer
+    std::size_t first = 0;  // into the instance buffer
     std::size_t count = 0;
     bool isAfterBlobs = false;  // some of its instances are of a blob's size
 };
@@ -381,9 +382,9 @@ private:
         GLint viewProjection = -1, main = -1, noise = -1, particle = -1;
     };
 
-    Kind KindOf(const Component& component);
     void Gather(Scene& scene);
-    void GatherObject(GameObject& object);
+    // One object's entries, side by side in the registry.
+    void GatherObject(const RenderRegistry::Entry* first, const RenderRegistry::Entry* last);
     void AddMesh(MeshRenderer& renderer, const MeshFilter& filter, LayerMask layer);
     void AddLine(const LineRenderer& line, LayerMask layer);
     void AddParticles(const ParticleSystem& system, LayerMask layer);
@@ -438,10 +439,10 @@ private:
     std::vector<Entry> entries_;
 
     // Rebuilt each frame; kept to reuse their storage.
-    std::unordered_map<const std::type_info*, Kind> kinds_;
     std::vector<const Camera*> cameras_;
     std::vector<MeshItem> items_;
     std::vector<LineItem> lines_;
+    std::vector<std::vector<glm::vec3>> spareLinePoints_;  // last frame's line points, for this frame's
     std::vector<ParticleItem> particles_;
     std::vector<std::uint32_t> order_;
     std::vector<InstanceData> instances_;
@@ -576,63 +577,57 @@ void GlSceneRenderer::PointInstanceAttributes(std::size_t base) {
                           Offset(base + offsetof(InstanceData, emission)));
 }
 
-Kind GlSceneRenderer::KindOf(const Component& component) {
-    // Keyed by type, so the casts run once per component class, not per object.
-    const std::type_info* type = &typeid(component);
-    if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
-    Kind kind = Kind::Other;
-    if (dynamic_cast<const Camera*>(&component)) {
-        kind = Kind::Camera;
-    } else if (dynamic_cast<const MeshFilter*>(&component)) {
-        kind = Kind::MeshFilter;
-    } else if (dynamic_cast<const MeshRenderer*>(&component)) {
-        kind = Kind::MeshRenderer;
-    } else if (dynamic_cast<const LineRenderer*>(&component)) {
-        kind = Kind::Line;
-    } else if (dynamic_cast<const ParticleSystem*>(&component)) {
-        kind = Kind::Particles;
-    }
-    kinds_.emplace(type, kind);
-    return kind;
-}
-
 void GlSceneRenderer::Gather(Scene& scene) {
     cameras_.clear();
     items_.clear();
+    for (LineItem& line : lines_) spareLinePoints_.push_back(std::move(line.points));
     lines_.clear();
     particles_.clear();
-    scene.ForEachObject([this](GameObject& object) { GatherObject(object); });
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const RenderRegistry* registry = scene.FindSystem<RenderRegistry>();
+    if (!registry) return;  // nothing that draws has woken
+    const std::vector<RenderRegistry::Entry>& entries = registry->entries();
+    const RenderRegistry::Entry* const end = entries.data() + entries.size();
+    for (const RenderRegistry::Entry* first = entries.data(); first != end;) {
+        const RenderRegistry::Entry* last = first + 1;
+        while (last != end && last->object == first->object) ++last;
+        GatherObject(first, last);
+        first = last;
+    }
+    // Ties stay in gather order; an insertion sort of the few cameras takes no
+    // memory, where std::stable_sort asks for a buffer every frame.
+    const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
+    for (auto it = cameras_.begin(); it != cameras_.end(); ++it) {
+        std::rotate(std::upper_bound(cameras_.begin(), it, *it, byDepth), it, it + 1);
+    }
 }
 
-void GlSceneRenderer::GatherObject(GameObject& object) {
-    if (!object.activeInHierarchy()) return;
+// Of an object's mesh filters the first counts, of its enabled mesh renderers the first.
+void GlSceneRenderer::GatherObject(const RenderRegistry::Entry* first, const RenderRegistry::Entry* last) {
+    const GameObject& object = *first->object;
+    if (!object.activeInHierarchy() || object.IsDestroying()) return;
     const LayerMask layer = Layers::Bit(object.layer());
     MeshRenderer* meshRenderer = nullptr;
     const MeshFilter* meshFilter = nullptr;
-    for (const auto& owned : object.components()) {
-        Component& c = *owned;
+    for (const RenderRegistry::Entry* entry = first; entry != last; ++entry) {
+        Component& c = *entry->component;
         if (c.IsDestroying()) continue;
-        switch (KindOf(c)) {
-            case Kind::Camera:
+        switch (entry->kind) {
+            case RenderRegistry::Kind::Camera:
                 if (c.enabled() && static_cast<const Camera&>(c).cullingMask != 0) {
                     cameras_.push_back(static_cast<Camera*>(&c));
                 }
                 break;
-            case Kind::MeshFilter:
+            case RenderRegistry::Kind::MeshFilter:
                 if (!meshFilter) meshFilter = static_cast<const MeshFilter*>(&c);
                 break;
-            case Kind::MeshRenderer:
+            case RenderRegistry::Kind::MeshRenderer:
                 if (!meshRenderer && c.enabled()) meshRenderer = static_cast<MeshRenderer*>(&c);
                 break;
-            case Kind::Line:
+            case RenderRegistry::Kind::Line:
                 if (c.enabled()) AddLine(static_cast<const LineRenderer&>(c), layer);
                 break;
-            case Kind::Particles:
+            case RenderRegistry::Kind::Particles:
                 if (c.enabled()) AddParticles(static_cast<const ParticleSystem&>(c), layer);
-                break;
-            case Kind::Other:
                 break;
         }
     }
@@ -694,7 +689,11 @@ void GlSceneRenderer::AddLine(const LineRenderer& line, LayerMask layer) {
     if (!line.IsDrawable()) return;
     LineItem item;
     item.layer = layer;
-    item.points = line.WorldPoints();
+    if (!spareLinePoints_.empty()) {
+        item.points = std::move(spareLinePoints_.back());
+        spareLinePoints_.pop_back();
+    }
+    line.WorldPoints(item.points);
     item.width = line.width;
     item.color = ToVec4(line.color) * (line.material ? ToVec4(line.material->color) : glm::vec4(1.0f));
     StyleLine(line.material.get(), item);

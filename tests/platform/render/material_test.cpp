@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -229,9 +230,12 @@ TEST_F(LineRendererTest, NeedsTwoPointsAndAWidthToDraw) {
 
 TEST_F(LineRendererTest, WorldPointsFollowTheObjectOnlyInLocalSpace) {
     line->points = {{0, 0, 0}, {0, 0, 2}};
-    EXPECT_EQ(line->WorldPoints(), line->points);
+    std::vector<glm::vec3> world{{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};  // a kept list: what it held goes
+    line->WorldPoints(world);
+    EXPECT_EQ(world, line->points);
     line->useWorldSpace = false;
-    const auto world = line->WorldPoints();
+    world.push_back({9, 9, 9});
+    line->WorldPoints(world);
     ASSERT_EQ(world.size(), 2u);
     EXPECT_NEAR(glm::distance(world[0], glm::vec3(10, 0, 0)), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::distance(world[1], glm::vec3(12, 0, 0)), 0.0f, 1e-5f);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/app/window.h"
+#include "platform/inject/template.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
@@ -810,6 +811,9 @@ INSTANTIATE_TEST_SUITE_P(
         CameraCase{"LaterDrawsOver", [](Camera&, Camera&, GameObject&, GameObject&) {}, Shown::Green},
         CameraCase{"EarlierIsDrawnOver", [](Camera&, Camera& c, GameObject&, GameObject&) { c.depth = -1; },
                    Shown::Red},
+        // Of equal depths, the one later in the scene draws later.
+        CameraCase{"ATieKeepsSceneOrder", [](Camera&, Camera& c, GameObject&, GameObject&) { c.depth = 0; },
+                   Shown::Green},
         CameraCase{"Disabled", [](Camera&, Camera& c, GameObject&, GameObject&) { c.SetEnabled(false); }, Shown::Red},
         CameraCase{"Inactive", [](Camera&, Camera& c, GameObject&, GameObject&) { c.gameObject().SetActive(false); },
                    Shown::Red},
@@ -947,6 +951,146 @@ TEST_F(SceneRendererTest, HiddenRenderersAndNoCamerasDrawNothing) {
     MeshRenderer& noMesh = MakeBox({0, 1, 5}, kRed);
     noMesh.gameObject().GetComponent<MeshFilter>()->mesh.reset();
     Draw();
+    EXPECT_EQ(renderer_->stats().triangles, 12);
+}
+
+// One object in front of the camera, built some way; what it should draw.
+enum class Seen { Nothing, Red, Green };
+struct PairingCase {
+    const char* label;
+    std::function<void(Scene&, GameObject&)> build;
+    Seen seen;
+};
+void PrintTo(const PairingCase& c, std::ostream* os) { *os << c.label; }
+
+MeshRenderer& AddRenderer(GameObject& object, Color color, bool enabled = true) {
+    auto material = std::make_shared<Material>("Unlit");
+    material->color = color;
+    MeshRenderer& renderer = object.AddComponent<MeshRenderer>(std::move(material));
+    renderer.SetEnabled(enabled);
+    return renderer;
+}
+// Drawn, it shows a box's triangles; the other meshes here would show more.
+std::shared_ptr<Mesh> Box() { return Mesh::Box(glm::vec3(2.0f)); }
+std::shared_ptr<Mesh> Sphere() { return Mesh::Sphere(1.0f, 16, 12); }
+
+const PairingCase kPairingCases[] = {
+    {"TheFirstFilterGivesTheMesh",
+     [](Scene&, GameObject& o) {
+         o.AddComponent<MeshFilter>(Box());
+         o.AddComponent<MeshFilter>(Sphere());
+         AddRenderer(o, kRed);
+     },
+     Seen::Red},
+    {"ADestroyingFilterLeavesItToTheNext",
+     [](Scene& s, GameObject& o) {
+         s.Destroy(o.AddComponent<MeshFilter>(Sphere()));
+         o.AddComponent<MeshFilter>(Box());
+         AddRenderer(o, kRed);
+     },
+     Seen::Red},
+    {"TheFirstEnabledRendererDraws",
+     [](Scene&, GameObject& o) {
+         o.AddComponent<MeshFilter>(Box());
+         AddRenderer(o, kRed, false);
+         AddRenderer(o, kGreen);
+         AddRenderer(o, kRed);
+     },
+     Seen::Green},
+    {"ADestroyingRendererLeavesItToTheNext",
+     [](Scene& s, GameObject& o) {
+         o.AddComponent<MeshFilter>(Box());
+         s.Destroy(AddRenderer(o, kRed));
+         AddRenderer(o, kGreen);
+     },
+     Seen::Green},
+    {"AFilterAddedAfterTheRendererPairsWithIt",
+     [](Scene&, GameObject& o) {
+         AddRenderer(o, kRed);
+         o.AddComponent<MeshFilter>(Box());
+     },
+     Seen::Red},
+    {"AFilterAloneDrawsNothing", [](Scene&, GameObject& o) { o.AddComponent<MeshFilter>(Box()); }, Seen::Nothing},
+    {"ADestroyingObjectDrawsNothing",
+     [](Scene& s, GameObject& o) {
+         o.AddComponent<MeshFilter>(Box());
+         AddRenderer(o, kRed);
+         s.Destroy(o);
+     },
+     Seen::Nothing},
+    {"AnObjectUnderAnInactiveParentDrawsNothing",
+     [](Scene& s, GameObject& o) {
+         o.AddComponent<MeshFilter>(Box());
+         AddRenderer(o, kRed);
+         GameObject& parent = s.CreateObject("Parent");
+         parent.SetActive(false);
+         o.transform().SetParent(&parent.transform());
+     },
+     Seen::Nothing},
+    {"AnObjectWokenLateDraws",
+     [](Scene&, GameObject& o) {
+         o.SetActive(false);
+         o.AddComponent<MeshFilter>(Box());
+         AddRenderer(o, kRed);
+         o.SetActive(true);
+     },
+     Seen::Red},
+};
+
+class SceneRendererPairingTest : public SceneRendererTest, public testing::WithParamInterface<PairingCase> {};
+
+TEST_P(SceneRendererPairingTest, AnObjectDrawsItsFirstFilterWithItsFirstEnabledRenderer) {
+    const PairingCase& c = GetParam();
+    MakeCamera({0, 0, 0}, {0, 0, 5});
+    GameObject& object = scene().CreateObject("Object");
+    object.transform().SetPosition({0, 0, 5});
+    c.build(scene(), object);
+    const Rgb centre = Draw().Centre();
+    switch (c.seen) {
+        case Seen::Nothing:
+            EXPECT_TRUE(centre.Near(Background())) << centre;
+            EXPECT_EQ(renderer_->stats().triangles, 0);
+            break;
+        case Seen::Red:
+            EXPECT_TRUE(centre.IsRed()) << centre;
+            EXPECT_EQ(renderer_->stats().triangles, 12);
+            break;
+        case Seen::Green:
+            EXPECT_TRUE(centre.IsGreen()) << centre;
+            EXPECT_EQ(renderer_->stats().triangles, 12);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererPairingTest, testing::ValuesIn(kPairingCases), test::LabelName());
+
+// Pooled and recycled trees are drawn while out of the pool, once each, as themselves.
+TEST_F(SceneRendererTest, PooledAndRebuiltObjectsDrawOnceWhileOut) {
+    MakeCamera({0, 0, 0}, {0, 0, 5});
+    const Template recipe{"Box", [](Scene& s, Transform* parent) -> GameObject& {
+                              GameObject& root = s.CreateObject("Box", parent);
+                              root.transform().SetLocalPosition({0, 0, 5});
+                              root.AddComponent<MeshFilter>(Box());
+                              AddRenderer(root, kRed);
+                              return root;
+                          }};
+    scene().Prewarm(recipe, 2);
+    GameObject& pool = scene().CreateObject("Pool");
+    pool.SetActive(false);
+    GameObject& spare = scene().InstantiateForLater(recipe, &pool.transform());
+    Draw();
+    EXPECT_EQ(renderer_->stats().triangles, 0) << "asleep in the pool";
+
+    spare.transform().SetParent(nullptr, false);
+    EXPECT_TRUE(Draw().Centre().IsRed());
+    EXPECT_EQ(renderer_->stats().triangles, 12);
+
+    scene().Destroy(spare);
+    scene().EndFrame();
+    GameObject& rebuilt = scene().Instantiate(recipe);
+    ASSERT_EQ(scene().SpareInstanceCount(recipe), 1u) << "the rebuild must reuse a destroyed tree";
+    rebuilt.GetComponent<MeshRenderer>()->sharedMaterial->color = kGreen;
+    EXPECT_TRUE(Draw().Centre().IsGreen());
     EXPECT_EQ(renderer_->stats().triangles, 12);
 }
 
