@@ -99,6 +99,7 @@ bool IsAdditive(const Material* m) {
     return m && (m->IsKeywordEnabled("_ADDITIVE") || m->shader.find("Additive") != std::string::npos);
 }
 
+// Transparent entries are listed in this order, which breaks their depth ties.
 enum class Kind : std::uint8_t { Other, MeshRenderer, Line, Particles };
 
 // The textures a line or particle draw binds; 0 is a slot it does not read.
@@ -1117,8 +1118,13 @@ void GlSceneRenderer::PrepareCamera(const Camera& camera, int width, int height,
         if ((particles_[i].layer & view.cullingMask) == 0) continue;
         entries_.push_back({glm::dot(particles_[i].center - view.position, view.forward), Kind::Particles, i});
     }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+    // Ties in the order listed above (meshes, lines, particles, each by index), as a stable sort would keep
+    // them, which would ask for a buffer every frame.
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.index < b.index;
+    });
 
     BuildTransparentOps(view, entries_);
     pass.firstOp = drawOps_.size();
