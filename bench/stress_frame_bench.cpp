@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "alloc_counter.h"
 #include "content/game.h"
 #include "core/level_scene.h"
 #include "offscreen_window.h"
@@ -75,6 +76,7 @@ void BM_StressFrame(benchmark::State& state) {
     double sceneMs = 0.0;
     double uiMs = 0.0;
     double threadMs = 0.0;
+    const std::size_t allocations = bench::AllocationCount();
     for (auto _ : state) {
         const double threadStart = ThreadCpuMs();
         window->BeginFrame(0.0f, 0.0f, 0.0f);
@@ -89,6 +91,8 @@ void BM_StressFrame(benchmark::State& state) {
         uiMs += std::chrono::duration<double, std::milli>(uiDone - sceneDone).count();
     }
     const auto frames = static_cast<double>(state.iterations());
+    // Ours only: the driver allocates with malloc, which the counter does not see.
+    state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - allocations) / frames;
     state.counters["thread_ms"] = threadMs / frames;
     state.counters["scene_ms"] = sceneMs / frames;
     state.counters["ui_ms"] = uiMs / frames;
