@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "platform/app/thread_state.h"
+
 namespace gw {
 
 #ifdef __EMSCRIPTEN__
@@ -60,6 +62,9 @@ void BackgroundJob::Run() {
             isBusy_ = false;
             changed_.notify_all();
         } else {
+            // A job may have called SDL, which keeps state per thread.
+            lock.unlock();
+            ReleaseThreadState();
             return;
         }
     }

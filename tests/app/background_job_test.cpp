@@ -1,11 +1,13 @@
 // The job thread: a job runs beside the caller, Wait returns once it is done and passes on what it threw.
 #include "background_job.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace gw {
@@ -54,6 +56,22 @@ TEST(BackgroundJob, EndingWaitsForTheJobUnderWay) {
         });
     }
     EXPECT_TRUE(finished);
+}
+
+// The steps call SDL (sound, haptics), which keeps an error text per thread.
+// Under the sanitizer build, the leak check at exit fails this test if that
+// outlives the job's thread.
+TEST(BackgroundJob, ItsThreadLeavesNothingOfSdlBehind) {
+    std::string seen;
+    {
+        BackgroundJob job;
+        job.Start([&seen] {
+            SDL_SetError("set on the job's thread");
+            seen = SDL_GetError();
+        });
+        job.Wait();
+    }
+    EXPECT_EQ(seen, "set on the job's thread");
 }
 
 }  // namespace
