@@ -85,27 +85,6 @@ std::vector<glm::vec2> Inset(const std::vector<glm::vec2>& points, float by) {
     return out;
 }
 
-// Joins two concentric rings of points at one height, each listed by rising
-// angle within one turn from its first point, into a strip of triangles.
-void Stitch(MeshWriter& writer, const std::vector<std::uint32_t>& outer, const std::vector<float>& outerAngles,
-            const std::vector<std::uint32_t>& inner, const std::vector<float>& innerAngles) {
-    const std::size_t n = outer.size();
-    const std::size_t m = inner.size();
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < n || j < m) {
-        const float nextOuter = i + 1 < n ? outerAngles[i + 1] : outerAngles[0] + kTau;
-        const float nextInner = j + 1 < m ? innerAngles[j + 1] : innerAngles[0] + kTau;
-        if (j == m || (i < n && nextOuter <= nextInner)) {
-            writer.Triangle(outer[i], outer[(i + 1) % n], inner[j % m]);
-            ++i;
-        } else {
-            writer.Triangle(outer[i % n], inner[(j + 1) % m], inner[j]);
-            ++j;
-        }
-    }
-}
-
 // Symbols in a unit square (x, z in -1..1), top towards +z.
 Outline Bolt() {
     return {{0.3f, 0.95f}, {-0.62f, -0.14f}, {-0.06f, -0.14f}, {-0.3f, -0.95f}, {0.62f, 0.18f}, {0.06f, 0.18f}};
@@ -328,7 +307,7 @@ std::shared_ptr<Mesh> BuildGearMesh(const GearShape& shape) {
     std::vector<std::uint32_t> rimInnerTop;
     for (const glm::vec2 p : inset) rimOuterTop.push_back(writer.Vertex(Flat(p, shape.bodyTop()), kUp, body));
     for (const glm::vec2 p : rimInner) rimInnerTop.push_back(writer.Vertex(Flat(p, shape.bodyTop()), kUp, body));
-    Stitch(writer, rimOuterTop, rimAngles, rimInnerTop, innerAngles);
+    writer.Stitch(rimOuterTop, rimAngles, rimInnerTop, innerAngles);
 
     std::vector<std::uint32_t> wallTop;
     std::vector<std::uint32_t> wallFoot;
@@ -346,7 +325,7 @@ std::shared_ptr<Mesh> BuildGearMesh(const GearShape& shape) {
     std::vector<std::uint32_t> floorInner;
     for (const glm::vec2 p : rimInner) floorOuter.push_back(writer.Vertex(Flat(p, shape.grooveTop()), kUp, groove));
     for (const glm::vec2 p : hubRing) floorInner.push_back(writer.Vertex(Flat(p, shape.grooveTop()), kUp, groove));
-    Stitch(writer, floorOuter, innerAngles, floorInner, roundAngles);
+    writer.Stitch(floorOuter, innerAngles, floorInner, roundAngles);
 
     const auto segments = static_cast<std::size_t>(kRoundSegments);
     const float hubShoulder = shape.bodyTop() - shape.bevel;

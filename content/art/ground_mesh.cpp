@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "content/art/mesh_kit.h"
@@ -95,25 +96,6 @@ std::uint32_t RingSegments(float radius, std::uint32_t full) {
     return full;
 }
 
-// Joins the rings at `inner` and `outer` (points by rising angle from 0) into
-// a band; with equal counts it is a strip of quads.
-void StitchRings(MeshWriter& writer, std::uint32_t inner, std::uint32_t innerCount, std::uint32_t outer,
-                 std::uint32_t outerCount) {
-    std::uint32_t i = 0;
-    std::uint32_t j = 0;
-    while (i < innerCount || j < outerCount) {
-        // Next angles as fractions of a turn, compared without division.
-        const bool outerFirst = j < outerCount && (i == innerCount || (j + 1) * innerCount <= (i + 1) * outerCount);
-        if (outerFirst) {
-            writer.Triangle(inner + i % innerCount, outer + j, outer + (j + 1) % outerCount);
-            ++j;
-        } else {
-            writer.Triangle(inner + i, outer + j % outerCount, inner + (i + 1) % innerCount);
-            ++i;
-        }
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<Mesh> BuildGroundMesh(const GroundShape& shape) {
@@ -125,24 +107,29 @@ std::shared_ptr<Mesh> BuildGroundMesh(const GroundShape& shape) {
 
     const std::uint32_t centre = writer.Vertex({0.0f, 0.0f, 0.0f}, up, GroundColor(shape, 0.0f, 0.0f, 0));
     const std::vector<float> radii = RingRadii(shape);
-    std::vector<std::uint32_t> firsts;
-    std::vector<std::uint32_t> counts;
-    for (const float r : radii) {
+    std::vector<std::uint32_t> points;
+    std::vector<float> angles;
+    std::vector<std::uint32_t> innerPoints;
+    std::vector<float> innerAngles;
+    for (std::size_t ring = 0; ring < radii.size(); ++ring) {
+        const float r = radii[ring];
         const std::uint32_t count = RingSegments(r, segments);
-        firsts.push_back(static_cast<std::uint32_t>(mesh->vertices.size()));
-        counts.push_back(count);
+        points.clear();
+        angles.clear();
         for (std::uint32_t s = 0; s < count; ++s) {
             const float angle = kTau * static_cast<float>(s) / static_cast<float>(count);
+            angles.push_back(angle);
             // Stones are counted in the full ring's segments.
-            writer.Vertex({r * std::cos(angle), 0.0f, r * std::sin(angle)}, up,
-                          GroundColor(shape, r, angle, s * (segments / count)));
+            points.push_back(writer.Vertex({r * std::cos(angle), 0.0f, r * std::sin(angle)}, up,
+                                           GroundColor(shape, r, angle, s * (segments / count))));
         }
-    }
-    for (std::uint32_t s = 0; s < counts.front(); ++s) {
-        writer.Triangle(centre, firsts.front() + s, firsts.front() + (s + 1) % counts.front());
-    }
-    for (std::size_t ring = 0; ring + 1 < radii.size(); ++ring) {
-        StitchRings(writer, firsts[ring], counts[ring], firsts[ring + 1], counts[ring + 1]);
+        if (ring == 0) {
+            for (std::uint32_t s = 0; s < count; ++s) writer.Triangle(centre, points[s], points[(s + 1) % count]);
+        } else {
+            writer.Stitch(points, angles, innerPoints, innerAngles);
+        }
+        std::swap(points, innerPoints);
+        std::swap(angles, innerAngles);
     }
     return mesh;
 }

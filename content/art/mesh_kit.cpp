@@ -148,6 +148,25 @@ void MeshWriter::Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::ui
     Triangle(a, c, d);
 }
 
+void MeshWriter::Stitch(std::span<const std::uint32_t> outer, std::span<const float> outerAngles,
+                        std::span<const std::uint32_t> inner, std::span<const float> innerAngles) {
+    const std::size_t n = outer.size();
+    const std::size_t m = inner.size();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < n || j < m) {
+        const float nextOuter = i + 1 < n ? outerAngles[i + 1] : outerAngles[0] + kTau;
+        const float nextInner = j + 1 < m ? innerAngles[j + 1] : innerAngles[0] + kTau;
+        if (j == m || (i < n && nextOuter <= nextInner)) {
+            Triangle(outer[i], outer[(i + 1) % n], inner[j % m]);
+            ++i;
+        } else {
+            Triangle(outer[i % n], inner[(j + 1) % m], inner[j]);
+            ++j;
+        }
+    }
+}
+
 void MeshWriter::FlatFace(std::span<const glm::vec3> corners, glm::vec3 outward, Color color) {
     glm::vec3 n = FaceNormal(corners);
     if (glm::dot(n, outward) < 0.0f) n = -n;

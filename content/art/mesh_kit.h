@@ -34,6 +34,11 @@ public:
     // Corners in order around the quad.
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
 
+    // Joins two concentric rings of points at one height, each listed by
+    // rising angle within one turn from its first point, into a band.
+    void Stitch(std::span<const std::uint32_t> outer, std::span<const float> outerAngles,
+                std::span<const std::uint32_t> inner, std::span<const float> innerAngles);
+
     // A planar polygon (convex, corners in order) with its own vertices and
     // face normal, turned to agree with `outward`.
     void FlatFace(std::span<const glm::vec3> corners, glm::vec3 outward, Color color);
